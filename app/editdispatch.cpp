@@ -1,5 +1,5 @@
 #include "app/editdispatch.h"
-#include "app/editorcommands.h"
+#include "controls/editorcommands.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -19,21 +19,40 @@ QLineEdit *LineEditOf(QWidget *w)
     return nullptr;
 }
 
-template <class Edit> bool TextEditCommand(Edit *edit, TzoEditCommand command)
+// One command on anything with Qt's edit slots; deleting the selection
+// differs per kind of edit.
+template <class Edit, class DeleteSelection>
+bool RunEditCommand(Edit &edit, TzoEditCommand command, DeleteSelection deleteSelection)
 {
     switch (command) {
-    case TzoEditCommand::Undo: edit->undo(); break;
-    case TzoEditCommand::Redo: edit->redo(); break;
-    case TzoEditCommand::Cut: edit->cut(); break;
-    case TzoEditCommand::Copy: edit->copy(); break;
-    case TzoEditCommand::Paste: edit->paste(); break;
-    case TzoEditCommand::Delete:
-        if (!edit->isReadOnly())
-            edit->textCursor().removeSelectedText();
-        break;
-    case TzoEditCommand::SelectAll: edit->selectAll(); break;
+    case TzoEditCommand::Undo: edit.undo(); break;
+    case TzoEditCommand::Redo: edit.redo(); break;
+    case TzoEditCommand::Cut: edit.cut(); break;
+    case TzoEditCommand::Copy: edit.copy(); break;
+    case TzoEditCommand::Paste: edit.paste(); break;
+    case TzoEditCommand::Delete: deleteSelection(); break;
+    case TzoEditCommand::SelectAll: edit.selectAll(); break;
     }
     return true;
+}
+
+// The SQL editor's commands under Qt's slot names.
+struct EditorSlots {
+    TzoEditorCommands *editor;
+    void undo() { editor->EditUndo(); }
+    void redo() { editor->EditRedo(); }
+    void cut() { editor->EditCut(); }
+    void copy() { editor->EditCopy(); }
+    void paste() { editor->EditPaste(); }
+    void selectAll() { editor->EditSelectAll(); }
+};
+
+template <class Edit> bool TextEditCommand(Edit *edit, TzoEditCommand command)
+{
+    return RunEditCommand(*edit, command, [edit] {
+        if (!edit->isReadOnly())
+            edit->textCursor().removeSelectedText();
+    });
 }
 
 template <class Edit> bool TextEditCase(Edit *edit, bool upper)
@@ -57,32 +76,14 @@ bool DispatchEdit(QWidget *focus, TzoEditCommand command)
     if (!focus)
         return false;
     if (TzoEditorCommands *editor = EditorCommandsOf(focus)) {
-        switch (command) {
-        case TzoEditCommand::Undo: editor->EditUndo(); break;
-        case TzoEditCommand::Redo: editor->EditRedo(); break;
-        case TzoEditCommand::Cut: editor->EditCut(); break;
-        case TzoEditCommand::Copy: editor->EditCopy(); break;
-        case TzoEditCommand::Paste: editor->EditPaste(); break;
-        case TzoEditCommand::Delete: editor->EditClear(); break;
-        case TzoEditCommand::SelectAll: editor->EditSelectAll(); break;
-        }
-        return true;
+        EditorSlots editorSlots{editor};
+        return RunEditCommand(editorSlots, command, [editor] { editor->EditClear(); });
     }
-    if (QLineEdit *edit = LineEditOf(focus)) {
-        switch (command) {
-        case TzoEditCommand::Undo: edit->undo(); break;
-        case TzoEditCommand::Redo: edit->redo(); break;
-        case TzoEditCommand::Cut: edit->cut(); break;
-        case TzoEditCommand::Copy: edit->copy(); break;
-        case TzoEditCommand::Paste: edit->paste(); break;
-        case TzoEditCommand::Delete:
+    if (QLineEdit *edit = LineEditOf(focus))
+        return RunEditCommand(*edit, command, [edit] {
             if (!edit->isReadOnly())
                 edit->del();
-            break;
-        case TzoEditCommand::SelectAll: edit->selectAll(); break;
-        }
-        return true;
-    }
+        });
     if (auto *plain = qobject_cast<QPlainTextEdit *>(focus))
         return TextEditCommand(plain, command);
     if (auto *rich = qobject_cast<QTextEdit *>(focus))

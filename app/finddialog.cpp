@@ -1,4 +1,5 @@
 #include "app/finddialog.h"
+#include "controls/guard.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -47,17 +48,17 @@ TfrmFind::TfrmFind(TzoSearchState &state, QWidget *parent) : QDialog(parent), m_
     next->setObjectName(QStringLiteral("btnFindNext"));
     next->setDefault(true);
     buttons->addWidget(next);
-    connect(next, &QPushButton::clicked, this, [this] {
+    connect(next, &QPushButton::clicked, this, Guarded([this] {
         Store();
         Q_EMIT FindNext();
-    });
+    }));
     auto *cancel = new QPushButton(QStringLiteral("キャンセル"), this);
     cancel->setObjectName(QStringLiteral("btnCancel"));
     connect(cancel, &QPushButton::clicked, this, &QDialog::close);
     buttons->addWidget(cancel);
     buttons->addStretch();
     outer->addLayout(buttons);
-    connect(m_find, &QLineEdit::textChanged, this, [next](const QString &t) { next->setEnabled(!t.isEmpty()); });
+    connect(m_find, &QLineEdit::textChanged, this, Guarded([next](const QString &t) { next->setEnabled(!t.isEmpty()); }));
     next->setEnabled(!m_find->text().isEmpty());
 }
 
@@ -98,18 +99,18 @@ TfrmReplace::TfrmReplace(TzoSearchState &state, QWidget *parent) : TfrmFind(stat
         Store();
         m_state.replaceText = m_replace->text();
     };
-    connect(one, &QPushButton::clicked, this, [this, store] {
+    connect(one, &QPushButton::clicked, this, Guarded([this, store] {
         store();
         Q_EMIT ReplaceOne();
-    });
-    connect(all, &QPushButton::clicked, this, [this, store] {
+    }));
+    connect(all, &QPushButton::clicked, this, Guarded([this, store] {
         store();
         Q_EMIT ReplaceAll();
-    });
-    connect(m_find, &QLineEdit::textChanged, this, [one, all](const QString &t) {
+    }));
+    connect(m_find, &QLineEdit::textChanged, this, Guarded([one, all](const QString &t) {
         one->setEnabled(!t.isEmpty());
         all->setEnabled(!t.isEmpty());
-    });
+    }));
     one->setEnabled(!m_find->text().isEmpty());
     all->setEnabled(!m_find->text().isEmpty());
 }

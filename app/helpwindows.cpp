@@ -1,6 +1,7 @@
 #include "app/helpwindows.h"
-#include "app/images.h"
-#include "app/registry.h"
+#include "app/core/registry.h"
+#include "controls/guard.h"
+#include "controls/images.h"
 #include "controls/messagebox.h"
 
 #include <QApplication>
@@ -92,7 +93,7 @@ TfrmSupport::TfrmSupport(QWidget *parent) : QDialog(parent)
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *copy = buttons->addButton(QStringLiteral("コピー(&C)"), QDialogButtonBox::ActionRole);
     buttons->addButton(QStringLiteral("閉じる"), QDialogButtonBox::AcceptRole);
-    connect(copy, &QPushButton::clicked, this, [info] { QApplication::clipboard()->setText(info->toPlainText()); });
+    connect(copy, &QPushButton::clicked, this, Guarded([info] { QApplication::clipboard()->setText(info->toPlainText()); }));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);
 }

@@ -1,5 +1,5 @@
-#include "app/commandline.h"
-#include "app/folders.h"
+#include "app/core/commandline.h"
+#include "app/core/folders.h"
 #include "app/mainwindow.h"
 #include "app/services.h"
 #include "controls/messagebox.h"

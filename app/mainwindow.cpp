@@ -1,23 +1,25 @@
 #include "app/mainwindow.h"
-#include "app/actionhandlers.h"
-#include "app/childwindow.h"
-#include "app/commandline.h"
-#include "app/contextwindow.h"
-#include "app/editorcommands.h"
-#include "app/folders.h"
+#include "app/core/actionhandlers.h"
+#include "app/core/commandline.h"
+#include "app/core/folders.h"
+#include "app/core/options.h"
+#include "app/core/optionstore.h"
+#include "app/core/registry.h"
+#include "app/core/windowarrange.h"
 #include "app/helpwindows.h"
-#include "app/images.h"
-#include "app/optionstore.h"
-#include "app/options.h"
-#include "app/registry.h"
 #include "app/shortcuts.h"
-#include "app/sqlhistory.h"
 #include "app/usermenus.h"
-#include "app/windowarrange.h"
 #include "app/workspacelist.h"
+#include "controls/childwindow.h"
+#include "controls/commandwidgets.h"
+#include "controls/contextwindow.h"
+#include "controls/editorcommands.h"
+#include "controls/guard.h"
+#include "controls/images.h"
 #include "controls/messagebox.h"
 #include "controls/statusbar.h"
 #include "controls/taskbar.h"
+#include "sql/sqlhistory.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -38,8 +40,6 @@ TfrmMain *TheMainWindow = nullptr;
 // The bars' colour ($FFD8B0 as a BGR colour number).
 const char BarColor[] = "#B0D8FF";
 
-void ShowError(const std::exception &e) { ShowMessageBox(QString::fromUtf8(e.what()), MB::IconError); }
-
 // Handlers of the window-opening actions that change what the main window shows.
 bool RebuildsUserCommands(const QString &name) { return name == QLatin1String("actToolCommandSetup"); }
 bool RebuildsReports(const QString &name) { return name == QLatin1String("actToolReportSetup"); }
@@ -50,6 +50,7 @@ TfrmMain *MainWindow() { return TheMainWindow; }
 TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 {
     TheMainWindow = this;
+    SetAppShell(this);
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(AppTitle());
     setWindowIcon(MainImage(0));
@@ -72,11 +73,11 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     BuildUserCommandMenu();
     BuildReportMenu();
     UpdateDatabaseActions();
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+    connect(qApp, &QApplication::focusChanged, this, Guarded([this](QWidget *, QWidget *now) {
         if (now && now->window() == this && EditorCommandsOf(now))
             m_lastEditor = now;
         UpdateEditActions();
-    });
+    }));
 }
 
 TfrmMain::~TfrmMain()
@@ -87,17 +88,15 @@ TfrmMain::~TfrmMain()
     // Children go first, while the selector and task bar still exist.
     m_cmbDBName->blockSignals(true);
     qDeleteAll(m_mdi->subWindowList());
-    if (TheMainWindow == this)
+    if (TheMainWindow == this) {
         TheMainWindow = nullptr;
+        SetAppShell(nullptr);
+    }
 }
 
 QAction *TfrmMain::MakeAction(const QString &name, const QString &caption, const QString &hint, int image)
 {
-    auto *a = new QAction(caption, this);
-    a->setObjectName(name);
-    a->setToolTip(hint.isEmpty() ? PlainCaption(caption) : hint.section('|', 0, 0));
-    if (image >= 0)
-        a->setIcon(MainImage(image));
+    QAction *a = ::MakeAction(this, name, caption, image, hint.isEmpty() ? PlainCaption(caption) : hint);
     // Hints belong in tool tips only: the status bar keeps its panels.
     a->setStatusTip(QString());
     m_actions.insert(name, a);
@@ -148,17 +147,17 @@ void TfrmMain::CreateCentral()
     m_status = new TzoStatusBar(this);
     setStatusBar(m_status);
 
-    connect(m_mdi, &QMdiArea::subWindowActivated, this, &TfrmMain::ChildActivated);
-    connect(m_task, &TzoTaskBar::WindowClicked, this, [this](QWidget *w) {
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, Guarded(this, &TfrmMain::ChildActivated));
+    connect(m_task, &TzoTaskBar::WindowClicked, this, Guarded([this](QWidget *w) {
         if (auto *child = qobject_cast<TzoChildWindow *>(w))
             ShowChildWindow(child);
-    });
-    connect(m_task, &TzoTaskBar::CloseActiveRequested, this, [this] { Action("actWindowClose")->trigger(); });
-    connect(m_workSpace, &TzoWorkSpaceList::DockRequested, this, [this](int align) {
+    }));
+    connect(m_task, &TzoTaskBar::CloseActiveRequested, this, Guarded([this] { Action("actWindowClose")->trigger(); }));
+    connect(m_workSpace, &TzoWorkSpaceList::DockRequested, this, Guarded([this](int align) {
         SetWorkSpaceAlign(TzoDock(align));
         if (!ChildWindows().isEmpty())
             RefreshWorkSpaceList();
-    });
+    }));
 }
 
 void TfrmMain::CreateToolBars()
@@ -184,7 +183,7 @@ void TfrmMain::CreateToolBars()
     db->addWidget(m_cmbDBName);
     db->addAction(Action("actDBCommit"));
     db->addAction(Action("actDBRollback"));
-    connect(m_cmbDBName, &QComboBox::currentIndexChanged, this, [this] { UpdateDatabaseActions(); });
+    connect(m_cmbDBName, &QComboBox::currentIndexChanged, this, Guarded([this] { UpdateDatabaseActions(); }));
 
     QToolBar *edit = bar("pnlEdit", QStringLiteral("編集"));
     for (const char *name : {"actEditUndo", "actEditCut", "actEditCopy", "actEditPaste"})
@@ -255,13 +254,13 @@ void TfrmMain::CreateMenus()
         a->setCheckable(true);
         QToolBar *t = ToolBar(QLatin1String(item.bar));
         connect(a, &QAction::triggered, t, &QToolBar::setVisible);
-        connect(t, &QToolBar::visibilityChanged, a, [a, t] { a->setChecked(!t->isHidden()); });
+        connect(t, &QToolBar::visibilityChanged, a, Guarded([a, t] { a->setChecked(!t->isHidden()); }));
         m_mnuToolBars->addAction(a);
     }
-    connect(m_mnuToolBars, &QMenu::aboutToShow, this, &TfrmMain::UpdateViewMenu);
+    connect(m_mnuToolBars, &QMenu::aboutToShow, this, Guarded(this, &TfrmMain::UpdateViewMenu));
     add(m_mnuView, {"mnuViewWorkSpace", "mnuViewTaskBar", "mnuViewStatusBar", nullptr, "mnuViewList",
                     "mnuViewReport", nullptr, "mnuViewRefresh"});
-    connect(m_mnuView, &QMenu::aboutToShow, this, &TfrmMain::UpdateViewMenu);
+    connect(m_mnuView, &QMenu::aboutToShow, this, Guarded(this, &TfrmMain::UpdateViewMenu));
 
     QMenu *admin = top("mnuAdmin", QStringLiteral("管理(&A)"));
     add(admin, {"actAdminUser", "actAdminStorage", "actAdminSession", "actAdminLock", "actAdminDatabase", nullptr,
@@ -276,15 +275,15 @@ void TfrmMain::CreateMenus()
     m_reportSeparator = m_mnuReport->addSeparator();
     m_reportSeparator->setObjectName(QStringLiteral("mnuTB2"));
     m_mnuReport->addAction(Action("actToolReportSetup"));
-    connect(m_mnuReport, &QMenu::aboutToShow, this, &TfrmMain::UpdateReportItems);
-    connect(m_mnuTool, &QMenu::aboutToShow, this, &TfrmMain::UpdateReportItems);
+    connect(m_mnuReport, &QMenu::aboutToShow, this, Guarded(this, &TfrmMain::UpdateReportItems));
+    connect(m_mnuTool, &QMenu::aboutToShow, this, Guarded(this, &TfrmMain::UpdateReportItems));
     add(m_mnuTool, {"actViewComp", "actToolIndexAdviser", nullptr, "actToolOption", "actToolEditorOption",
                     "actToolScriptOption"});
 
     m_mnuWindow = top("mnuWindow", QStringLiteral("ウィンドウ(&W)"));
     add(m_mnuWindow, {"actWindowCascade", "actWindowTileH", "actWindowTileV", "actWindowArrange",
                       "actWindowMinimizeAll", "actWindowClose", nullptr});
-    connect(m_mnuWindow, &QMenu::aboutToShow, this, &TfrmMain::UpdateWindowMenu);
+    connect(m_mnuWindow, &QMenu::aboutToShow, this, Guarded(this, &TfrmMain::UpdateWindowMenu));
 
     QMenu *help = top("mnuHelp", QStringLiteral("ヘルプ(&H)"));
     add(help, {"actHelp"});
@@ -300,8 +299,8 @@ void TfrmMain::CreateMenus()
                       "actEditComment", nullptr, "actEditUpperCase", "actEditLowerCase", nullptr, "actEditIndentF",
                       "actEditIndentR", nullptr, "actEditMacroSave", "actEditMacroExec", nullptr, "actEditOpen",
                       "actViewField", "actViewTemplate"});
-    connect(m_popEditor, &QMenu::aboutToShow, this, &TfrmMain::UpdateEditActions);
-    connect(edit, &QMenu::aboutToShow, this, &TfrmMain::UpdateEditActions);
+    connect(m_popEditor, &QMenu::aboutToShow, this, Guarded(this, &TfrmMain::UpdateEditActions));
+    connect(edit, &QMenu::aboutToShow, this, Guarded(this, &TfrmMain::UpdateEditActions));
 }
 
 void TfrmMain::ConnectActions()
@@ -363,7 +362,7 @@ void TfrmMain::ConnectActions()
     on("mnuViewTaskBar", [this](bool on) { m_task->setVisible(on); });
     on("mnuViewStatusBar", [this](bool on) { m_status->setVisible(on); });
     for (const char *name : {"mnuViewWorkSpace", "mnuViewTaskBar", "mnuViewStatusBar"})
-        connect(Action(name), &QAction::triggered, this, &TfrmMain::UpdateViewMenu);
+        connect(Action(name), &QAction::triggered, this, Guarded(this, &TfrmMain::UpdateViewMenu));
 
     ConnectEditActions();
 }
@@ -383,7 +382,7 @@ void TfrmMain::RunHandler(const QString &name)
     try {
         (*handler)(context);
     } catch (const std::exception &e) {
-        ShowError(e);
+        ShowUnhandledError(e);
     }
     const QStringList before = m_shortcutWarnings;
     if (RebuildsUserCommands(name))
@@ -400,7 +399,7 @@ void TfrmMain::RunHandler(const QString &name)
 
 // --- Child windows ---
 
-QMdiSubWindow *TfrmMain::AddChildWindow(TzoChildWindow *window)
+void TfrmMain::AddChildWindow(TzoChildWindow *window)
 {
     QMdiSubWindow *sub = m_mdi->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
@@ -411,26 +410,29 @@ QMdiSubWindow *TfrmMain::AddChildWindow(TzoChildWindow *window)
         m_task->AddButton(window, MainImage(window->Kind()), caption, window->windowTitle());
     }
     connect(window, &TzoChildWindow::TaskCaptionChanged, this,
-            [this, window](const QString &caption) { m_task->SetTitle(window, caption); });
-    connect(window, &QWidget::windowTitleChanged, this, [this, window](const QString &title) {
+            Guarded([this, window](const QString &caption) { m_task->SetTitle(window, caption); }));
+    connect(window, &QWidget::windowTitleChanged, this, Guarded([this, window](const QString &title) {
         m_task->SetHint(window, title);
         if (window->TaskCaption().isEmpty())
             m_task->SetTitle(window, title);
-    });
-    connect(window, &TzoChildWindow::KindChanged, this, [this, window, sub](int kind) {
+    }));
+    connect(window, &TzoChildWindow::KindChanged, this, Guarded([this, window, sub](int kind) {
         m_task->SetIcon(window, MainImage(kind));
         sub->setWindowIcon(MainImage(kind));
-    });
-    connect(window, &TzoChildWindow::Closing, this, &TfrmMain::ChildClosing);
+    }));
+    connect(window, &TzoChildWindow::Closing, this, Guarded(this, &TfrmMain::ChildClosing));
+    connect(window, &TzoChildWindow::statusTextChanged, this, Guarded(this, &TfrmMain::SetStatusText));
+    connect(window, &TzoChildWindow::progressChanged, this, Guarded(this, &TfrmMain::ShowProgress));
+    connect(window, &TzoChildWindow::objectCountChanged, this, Guarded(this, &TfrmMain::ShowObjectCount));
 
     if (auto *context = qobject_cast<TzoContextWindow *>(window)) {
         m_cmbDBName->addItem(MainImage(1), context->ConnectText(), QVariant::fromValue<QObject *>(context));
-        connect(context, &QObject::destroyed, this, [this](QObject *gone) {
+        connect(context, &QObject::destroyed, this, Guarded([this](QObject *gone) {
             // A window deleted without closing still leaves the selector.
             const int i = m_cmbDBName->findData(QVariant::fromValue(gone));
             if (i >= 0)
                 m_cmbDBName->removeItem(i);
-        });
+        }));
         context->SetReportStyle(m_reportStyle);
         window->show();
         sub->show();
@@ -447,7 +449,6 @@ QMdiSubWindow *TfrmMain::AddChildWindow(TzoChildWindow *window)
     }
     m_mdi->setActiveSubWindow(sub);
     m_task->Press(window);
-    return sub;
 }
 
 QList<TzoChildWindow *> TfrmMain::ChildWindows() const
@@ -506,6 +507,8 @@ void TfrmMain::ChildActivated(QMdiSubWindow *sub)
         ShowObjectCount();
     }
     UpdateEditActions();
+    if (child)
+        child->Activated();
 }
 
 bool TfrmMain::CloseBoundWindows(TzoContextWindow *context)
@@ -650,7 +653,7 @@ void TfrmMain::NotifyDBChange()
         try {
             child->DBChange();
         } catch (const std::exception &e) {
-            ShowError(e);
+            ShowUnhandledError(e);
         }
     }
 }
@@ -667,7 +670,7 @@ void TfrmMain::CommitOrRollback(bool commit)
             context->Rollback();
     } catch (const std::exception &e) {
         SetStatusText(2, QString());
-        ShowError(e);
+        ShowUnhandledError(e);
         return;
     } catch (...) {
         SetStatusText(2, QString());
@@ -821,11 +824,11 @@ void TfrmMain::UpdateWindowMenu()
         a->setCheckable(true);
         a->setChecked(sub == m_mdi->currentSubWindow());
         QPointer<QMdiSubWindow> target(sub);
-        connect(a, &QAction::triggered, this, [this, target] {
+        connect(a, &QAction::triggered, this, Guarded([this, target] {
             if (target)
                 if (auto *child = qobject_cast<TzoChildWindow *>(target->widget()))
                     ShowChildWindow(child);
-        });
+        }));
         m_mnuWindow->addAction(a);
         m_windowListItems.append(a);
     }
@@ -890,7 +893,7 @@ void TfrmMain::BuildUserCommandMenu()
         a->setData(f.tag);
         a->setProperty("shortcutCode", f.shortcut);
         const QString name = f.name;
-        connect(a, &QAction::triggered, this, [this, name] {
+        connect(a, &QAction::triggered, this, Guarded([this, name] {
             if (TzoContextWindow *context = CurrentListWindow()) {
                 try {
                     context->RunUserCommand(name);
@@ -898,7 +901,7 @@ void TfrmMain::BuildUserCommandMenu()
                     // The command reports its own errors.
                 }
             }
-        });
+        }));
         m_mnuUserCommand->insertAction(m_userCommandSeparator, a);
     }
     ApplyShortcuts();
@@ -920,15 +923,15 @@ void TfrmMain::BuildReportMenu()
         a->setData(f.tag);
         const QString name = f.name;
         const int mode = f.tag;
-        connect(a, &QAction::triggered, this, [this, name, mode] {
+        connect(a, &QAction::triggered, this, Guarded([this, name, mode] {
             if (TzoContextWindow *context = CurrentListWindow()) {
                 try {
                     context->RunReport(name, mode);
                 } catch (const std::exception &e) {
-                    ShowError(e);
+                    ShowUnhandledError(e);
                 }
             }
-        });
+        }));
         m_mnuReport->insertAction(m_reportSeparator, a);
     }
     UpdateReportItems();
@@ -1035,12 +1038,14 @@ void TfrmMain::ApplyLayout(const TzoMainLayout &l)
 
 void TfrmMain::showEvent(QShowEvent *event)
 {
-    QMainWindow::showEvent(event);
-    if (m_started)
-        return;
-    m_started = true;
-    SetWorkSpaceSize(m_workSpaceSize);
-    QTimer::singleShot(0, this, &TfrmMain::Startup);
+    Guard([&] {
+        QMainWindow::showEvent(event);
+        if (m_started)
+            return;
+        m_started = true;
+        SetWorkSpaceSize(m_workSpaceSize);
+        QTimer::singleShot(0, this, &TfrmMain::Startup);
+    });
 }
 
 void TfrmMain::Startup()
@@ -1094,22 +1099,25 @@ QStringList TfrmMain::SaveOnClose()
 
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
-    // Every object list first (each asks its own windows), then the rest.
-    for (TzoContextWindow *context : ContextWindows())
+    Guard([&] {
+        const IgnoreEventOnThrow keepOpen(event);
+        // Every object list first (each asks its own windows), then the rest.
+        for (TzoContextWindow *context : ContextWindows())
+            for (QMdiSubWindow *sub : m_mdi->subWindowList())
+                if (sub->widget() == context && !sub->close()) {
+                    event->ignore();
+                    return;
+                }
         for (QMdiSubWindow *sub : m_mdi->subWindowList())
-            if (sub->widget() == context && !sub->close()) {
+            if (!sub->isHidden() && !sub->close()) {
                 event->ignore();
                 return;
             }
-    for (QMdiSubWindow *sub : m_mdi->subWindowList())
-        if (!sub->isHidden() && !sub->close()) {
-            event->ignore();
-            return;
-        }
-    if (m_findDialog)
-        m_findDialog->close();
-    if (m_replaceDialog)
-        m_replaceDialog->close();
-    SaveOnClose();
-    event->accept();
+        if (m_findDialog)
+            m_findDialog->close();
+        if (m_replaceDialog)
+            m_replaceDialog->close();
+        SaveOnClose();
+        event->accept();
+    });
 }

@@ -1,7 +1,8 @@
 #pragma once
+#include "app/core/mainlayout.h"
 #include "app/finddialog.h"
 #include "app/mainactions.h"
-#include "app/mainlayout.h"
+#include "controls/shell.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -25,7 +26,7 @@ class TzoWorkSpaceList;
 // The program's main window: the MDI frame of every child window, the shared
 // actions, menus and tool bars, the database selector, the task bar, the
 // workspace list and the status bar.
-class TfrmMain : public QMainWindow
+class TfrmMain : public QMainWindow, public Shell
 {
     Q_OBJECT
 public:
@@ -36,25 +37,23 @@ public:
     QMdiArea *MdiArea() const { return m_mdi; }
     // Shows a child in the MDI area with its task button; an object list
     // window also becomes an entry of the database selector.
-    QMdiSubWindow *AddChildWindow(TzoChildWindow *window);
-    QList<TzoChildWindow *> ChildWindows() const;
-    TzoChildWindow *ActiveChildWindow() const;
-    void ShowChildWindow(TzoChildWindow *window); // restores and activates
+    void AddChildWindow(TzoChildWindow *window) override;
+    QWidget *DialogParent() const override { return const_cast<TfrmMain *>(this); }
+    QList<TzoChildWindow *> ChildWindows() const override;
+    TzoChildWindow *ActiveChildWindow() const override;
+    void ShowChildWindow(TzoChildWindow *window) override; // restores and activates
     // An open child of exactly that class with exactly that caption,
     // optionally brought to the front; null when none.
-    TzoChildWindow *FindChildWindow(const QMetaObject &cls, const QString &caption, bool show);
-    template <class T> T *FindChildWindow(const QString &caption, bool show)
-    {
-        return static_cast<T *>(FindChildWindow(T::staticMetaObject, caption, show));
-    }
+    TzoChildWindow *FindChildWindow(const QMetaObject &cls, const QString &caption, bool show) override;
+    using Shell::FindChildWindow;
 
     // --- Database selector (cmbDBName) ---
     QComboBox *DatabaseSelector() const { return m_cmbDBName; }
-    QList<TzoContextWindow *> ContextWindows() const; // in selector order
+    QList<TzoContextWindow *> ContextWindows() const override; // in selector order
     QStringList DatabaseNames() const;                // their connect texts
     TzoContextWindow *CurrentListWindow() const;
-    TzoContextWindow *FindObjectList(const QString &connect) const;
-    void SelectContext(TzoContextWindow *context);
+    TzoContextWindow *FindObjectList(const QString &connect) const override;
+    void SelectContext(TzoContextWindow *context) override;
     void UpdateDatabaseActions();
     void NotifyDBChange(); // DBChange on every child
 
@@ -68,18 +67,18 @@ public:
     // --- Task bar and workspace ---
     TzoTaskBar *TaskBar() const { return m_task; }
     TzoWorkSpaceList *WorkSpaceList() const { return m_workSpace; }
-    void RefreshWorkSpaceList(TzoContextWindow *excluded = nullptr);
+    void RefreshWorkSpaceList(TzoContextWindow *excluded = nullptr) override;
     TzoDock WorkSpaceAlign() const { return m_workSpaceAlign; }
     void SetWorkSpaceAlign(TzoDock align);
     int WorkSpaceSize() const;
     void SetWorkSpaceSize(int size);
 
     // --- Actions and menus ---
-    QAction *Action(const QString &name) const;
-    QToolBar *ToolBar(const QString &name) const;
+    QAction *Action(const QString &name) const override;
+    QToolBar *ToolBar(const QString &name) const override;
     QMenu *EditorPopupMenu() const { return m_popEditor; }
-    QMenu *UserCommandMenu() const { return m_mnuUserCommand; }
-    QMenu *ReportMenu() const { return m_mnuReport; }
+    QMenu *UserCommandMenu() const override { return m_mnuUserCommand; }
+    QMenu *ReportMenu() const override { return m_mnuReport; }
     void BuildUserCommandMenu();
     void BuildReportMenu();
     bool ListReportStyle() const { return m_reportStyle; }
@@ -89,7 +88,7 @@ public:
     // Binds the current shortcuts (settings store, menus, user commands); a
     // key claimed twice stays with the first claimant.
     void ApplyShortcuts();
-    QKeySequence EffectiveShortcut(const QString &name) const { return m_effectiveKeys.value(name); }
+    QKeySequence EffectiveShortcut(const QString &name) const override { return m_effectiveKeys.value(name); }
     QStringList ShortcutWarnings() const { return m_shortcutWarnings; }
 
     // --- Layout (GUI\MAIN) ---

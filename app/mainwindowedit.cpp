@@ -1,10 +1,11 @@
 // The main window's edit actions: they work on the widget that has the focus.
-#include "app/actionhandlers.h"
-#include "app/contextwindow.h"
+#include "app/core/actionhandlers.h"
+#include "app/core/options.h"
 #include "app/editdispatch.h"
-#include "app/editorcommands.h"
 #include "app/mainwindow.h"
-#include "app/options.h"
+#include "controls/contextwindow.h"
+#include "controls/editorcommands.h"
+#include "controls/guard.h"
 #include "controls/messagebox.h"
 #include "db/objectkind.h"
 
@@ -116,9 +117,9 @@ void TfrmMain::EditFind(bool replace)
         if (!m_replaceDialog) {
             m_replaceDialog = new TfrmReplace(m_search, this);
             m_replaceDialog->setAttribute(Qt::WA_DeleteOnClose);
-            connect(m_replaceDialog, &TfrmFind::FindNext, this, [this] { FindNext(true); });
-            connect(m_replaceDialog, &TfrmReplace::ReplaceOne, this, &TfrmMain::ReplaceOne);
-            connect(m_replaceDialog, &TfrmReplace::ReplaceAll, this, &TfrmMain::ReplaceAll);
+            connect(m_replaceDialog, &TfrmFind::FindNext, this, Guarded([this] { FindNext(true); }));
+            connect(m_replaceDialog, &TfrmReplace::ReplaceOne, this, Guarded(this, &TfrmMain::ReplaceOne));
+            connect(m_replaceDialog, &TfrmReplace::ReplaceAll, this, Guarded(this, &TfrmMain::ReplaceAll));
         }
         m_replaceDialog->Prefill(selected);
         m_replaceDialog->show();
@@ -131,7 +132,7 @@ void TfrmMain::EditFind(bool replace)
     if (!m_findDialog) {
         m_findDialog = new TfrmFind(m_search, this);
         m_findDialog->setAttribute(Qt::WA_DeleteOnClose);
-        connect(m_findDialog, &TfrmFind::FindNext, this, [this] { FindNext(m_search.forward); });
+        connect(m_findDialog, &TfrmFind::FindNext, this, Guarded([this] { FindNext(m_search.forward); }));
     }
     m_findDialog->Prefill(selected);
     m_findDialog->show();

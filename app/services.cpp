@@ -1,8 +1,8 @@
 #include "app/services.h"
-#include "editor/editorservices.h"
-#include "objects/objectlistwindow.h"
-#include "objects/objectservices.h"
-#include "sql/sqlservices.h"
+#include "editor/ui/editorservices.h"
+#include "objects/ui/objectlistwindow.h"
+#include "objects/ui/objectservices.h"
+#include "sql/ui/sqlservices.h"
 
 void InstallProgramServices()
 {

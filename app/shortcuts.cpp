@@ -1,4 +1,6 @@
 #include "app/shortcuts.h"
+#include "app/core/optionstore.h"
+#include "app/core/registry.h"
 
 const std::vector<ShortcutEntry> &ShortcutTable()
 {
@@ -65,3 +67,25 @@ QKeySequence TextToShortcut(const QString &text)
 {
     return text.isEmpty() ? QKeySequence() : QKeySequence::fromString(text, QKeySequence::PortableText);
 }
+
+namespace {
+// The shortcuts are kept with the option tree under SHORTCUT. An empty stored
+// text reads as the current shortcut: a removed shortcut comes back as the
+// built-in one at the next start.
+const bool ShortcutSectionAdded = [] {
+    AddOptionSection(
+        "SHORTCUT",
+        [](TzoRegistry &reg) {
+            auto &shortcuts = ActionShortcuts();
+            for (const auto &e : ShortcutTable()) {
+                const QString action = QString::fromLatin1(e.actionName);
+                shortcuts[action] = TextToShortcut(reg.ReadStrDef(e.valueName, ShortcutToText(shortcuts.value(action))));
+            }
+        },
+        [](TzoRegistry &reg) {
+            for (const auto &e : ShortcutTable())
+                reg.WriteString(e.valueName, ShortcutToText(ActionShortcuts().value(QString::fromLatin1(e.actionName))));
+        });
+    return true;
+}();
+} // namespace

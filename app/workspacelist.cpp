@@ -1,7 +1,8 @@
 #include "app/workspacelist.h"
-#include "app/contextwindow.h"
-#include "app/images.h"
-#include "app/options.h"
+#include "app/core/options.h"
+#include "controls/contextwindow.h"
+#include "controls/guard.h"
+#include "controls/images.h"
 #include "controls/messagebox.h"
 
 #include <QContextMenuEvent>
@@ -19,7 +20,7 @@
 #include <exception>
 
 namespace {
-enum Role { KindRole = Qt::UserRole + 1, NameRole, SchemaRole, ConnectRole };
+enum WorkSpaceRole { KindRole = Qt::UserRole + 1, NameRole, SchemaRole, ConnectRole };
 
 bool SameObject(const TzoWorkSpace &a, const TzoWorkSpace &b)
 {
@@ -27,7 +28,6 @@ bool SameObject(const TzoWorkSpace &a, const TzoWorkSpace &b)
            a.Connect == b.Connect;
 }
 
-void ShowError(const std::exception &e) { ShowMessageBox(QString::fromUtf8(e.what()), MB::IconError); }
 } // namespace
 
 int AddWorkSpaceObjects(QVector<TzoWorkSpace> &entries, const QString &connect,
@@ -76,7 +76,7 @@ TzoWorkSpaceList::TzoWorkSpaceList(QWidget *parent) : QWidget(parent)
     m_model = new QStandardItemModel(0, 4, this);
     m_model->setHorizontalHeaderLabels({QStringLiteral("名前"), QStringLiteral("オブジェクト名"),
                                         QStringLiteral("スキーマ"), QStringLiteral("接続")});
-    connect(m_model, &QStandardItemModel::itemChanged, this, &TzoWorkSpaceList::ItemChanged);
+    connect(m_model, &QStandardItemModel::itemChanged, this, Guarded(this, &TzoWorkSpaceList::ItemChanged));
 
     m_icons = new QListView(this);
     m_icons->setObjectName(QStringLiteral("lstWorkSpaceIcons"));
@@ -108,7 +108,7 @@ TzoWorkSpaceList::TzoWorkSpaceList(QWidget *parent) : QWidget(parent)
         view->setToolTip(toolTip());
         view->viewport()->installEventFilter(this);
         view->installEventFilter(this);
-        connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &) { OpenSelected(-1); });
+        connect(view, &QAbstractItemView::doubleClicked, this, Guarded([this](const QModelIndex &) { OpenSelected(-1); }));
     }
 
     m_stack = new QStackedLayout(this);
@@ -154,7 +154,7 @@ void TzoWorkSpaceList::BuildPopup()
     }
     add(m_popup, "mnuWSIcon", QStringLiteral("アイコン表示(&V)"), [this] { SetStyle(0); });
     add(m_popup, "mnuWSReport", QStringLiteral("リスト表示(&L)"), [this] { SetStyle(3); });
-    connect(m_popup, &QMenu::aboutToShow, this, [this] {
+    connect(m_popup, &QMenu::aboutToShow, this, Guarded([this] {
         bool routine = false, any = false;
         for (int row : SelectedRows()) {
             any = true;
@@ -166,7 +166,7 @@ void TzoWorkSpaceList::BuildPopup()
             if (a->objectName().startsWith(QLatin1String("mnuWSOpen")) || a->objectName() == QLatin1String("mnuWSRename") ||
                 a->objectName() == QLatin1String("mnuWSDelete"))
                 a->setEnabled(any);
-    });
+    }));
 }
 
 QAbstractItemView *TzoWorkSpaceList::CurrentView() const
@@ -316,7 +316,7 @@ void TzoWorkSpaceList::OpenSelected(int mode, int topCount)
         try {
             context->OpenObject(w.ObjectType, w.Schema, w.ObjectName, mode < 0 ? Option.OpenMode : mode, topCount);
         } catch (const std::exception &e) {
-            ShowError(e);
+            ShowUnhandledError(e);
             return;
         }
     }
@@ -349,7 +349,7 @@ void TzoWorkSpaceList::ExecuteSelected()
         try {
             context->ExecuteRoutine(w.ObjectType, w.Schema, w.ObjectName);
         } catch (const std::exception &e) {
-            ShowError(e);
+            ShowUnhandledError(e);
             return;
         }
     }
@@ -371,51 +371,53 @@ bool TzoWorkSpaceList::AcceptsDrag(QObject *source, const QMimeData *mime) const
 
 bool TzoWorkSpaceList::eventFilter(QObject *watched, QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto *e = static_cast<QDragMoveEvent *>(event);
-        if (AcceptsDrag(e->source(), e->mimeData()))
+    return Guard([&]() -> bool {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto *e = static_cast<QDragMoveEvent *>(event);
+            if (AcceptsDrag(e->source(), e->mimeData()))
+                e->acceptProposedAction();
+            else
+                e->ignore();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto *e = static_cast<QDropEvent *>(event);
+            if (!AcceptsDrag(e->source(), e->mimeData())) {
+                e->ignore();
+                return true;
+            }
+            QString connect;
+            QVector<TzoDraggedObject> objects;
+            ReadObjectDrag(e->mimeData(), connect, objects);
             e->acceptProposedAction();
-        else
-            e->ignore();
-        return true;
-    }
-    case QEvent::Drop: {
-        auto *e = static_cast<QDropEvent *>(event);
-        if (!AcceptsDrag(e->source(), e->mimeData())) {
-            e->ignore();
+            DropObjects(connect, objects);
             return true;
         }
-        QString connect;
-        QVector<TzoDraggedObject> objects;
-        ReadObjectDrag(e->mimeData(), connect, objects);
-        e->acceptProposedAction();
-        DropObjects(connect, objects);
-        return true;
-    }
-    case QEvent::ContextMenu: {
-        auto *e = static_cast<QContextMenuEvent *>(event);
-        m_popup->popup(e->globalPos());
-        return true;
-    }
-    case QEvent::KeyPress: {
-        auto *view = qobject_cast<QAbstractItemView *>(watched);
-        if (!view)
+        case QEvent::ContextMenu: {
+            auto *e = static_cast<QContextMenuEvent *>(event);
+            m_popup->popup(e->globalPos());
+            return true;
+        }
+        case QEvent::KeyPress: {
+            auto *view = qobject_cast<QAbstractItemView *>(watched);
+            if (!view)
+                break;
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Delete) {
+                DeleteSelected();
+                return true;
+            }
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                OpenSelected(-1);
+                return true;
+            }
             break;
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Delete) {
-            DeleteSelected();
-            return true;
         }
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            OpenSelected(-1);
-            return true;
+        default:
+            break;
         }
-        break;
-    }
-    default:
-        break;
-    }
-    return QWidget::eventFilter(watched, event);
+        return QWidget::eventFilter(watched, event);
+    });
 }

@@ -1,6 +1,6 @@
 #pragma once
-#include "app/objectdrag.h"
-#include "app/workspace.h"
+#include "app/core/workspace.h"
+#include "controls/objectdrag.h"
 
 #include <QStringList>
 #include <QWidget>

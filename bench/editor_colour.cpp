@@ -1,8 +1,8 @@
 // Opens a 10 MB script in the editor and measures: loading, the first
 // screen's colouring, a jump to the end (colours everything before it) and
 // scrolling a page at a time.
-#include "app/reservedwords.h"
-#include "editor/memo.h"
+#include "app/core/reservedwords.h"
+#include "editor/ui/memo.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -6,11 +6,11 @@
 // Target: no stretch above 0.25 s.
 //
 // Usage: bench_script_window_log [--lines N]
-#include "app/options.h"
-#include "editor/memo.h"
-#include "objects/objectlistwindow.h"
-#include "sql/execscriptwindow.h"
+#include "app/core/options.h"
+#include "editor/ui/memo.h"
+#include "objects/ui/objectlistwindow.h"
 #include "sql/textfile.h"
+#include "sql/ui/execscriptwindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

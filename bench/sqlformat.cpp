@@ -12,8 +12,8 @@
 // linear. scripts/deps bench installs the two formatters.
 //
 // Usage: bench_sqlformat [--size KB] [--repeat R] [--no-external]
-#include "app/options.h"
-#include "editor/memo.h"
+#include "app/core/options.h"
+#include "editor/ui/memo.h"
 #include "sql/sqlformatter.h"
 
 #include <QApplication>

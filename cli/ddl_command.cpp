@@ -1,7 +1,7 @@
 // talvane-cli ddl: the CREATE scripts that script output writes.
-#include "app/folders.h"
-#include "app/options.h"
-#include "app/optionstore.h"
+#include "app/core/folders.h"
+#include "app/core/options.h"
+#include "app/core/optionstore.h"
 #include "cli/command.h"
 #include "cli/connect_options.h"
 #include "db/dbcontext.h"

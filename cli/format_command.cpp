@@ -1,9 +1,9 @@
 // talvane-cli format: lays out SQL text as the editor's format action does.
 #include "cli/command.h"
 
-#include "app/folders.h"
-#include "app/options.h"
-#include "app/optionstore.h"
+#include "app/core/folders.h"
+#include "app/core/options.h"
+#include "app/core/optionstore.h"
 #include "sql/sqlformatter.h"
 
 #include <QFile>

@@ -1,4 +1,6 @@
 #include "controls/stringgrid.h"
+#include "controls/guard.h"
+#include "controls/keyevents.h"
 #include "controls/stringgriddelegate.h"
 
 #include <QApplication>
@@ -7,10 +9,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
-
-namespace {
-bool IsEnter(const QKeyEvent *e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
-} // namespace
 
 TzoStringGrid::TzoStringGrid(QWidget *parent)
     : QTableView(parent), m_model(new TzoStringGridModel(this)), m_delegate(new TzoGridDelegate(this))
@@ -22,7 +20,7 @@ TzoStringGrid::TzoStringGrid(QWidget *parent)
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                     QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    connect(m_model, &TzoStringGridModel::CellEdited, this, [this](int col, int row) { Q_EMIT DataChanged(col, row); });
+    connect(m_model, &TzoStringGridModel::CellEdited, this, Guarded([this](int col, int row) { Q_EMIT DataChanged(col, row); }));
 }
 
 void TzoStringGrid::SetColumnWidths(const QList<int> &widths)
@@ -170,32 +168,34 @@ bool TzoStringGrid::IsPrintable(const QKeyEvent *event) const
 
 void TzoStringGrid::keyPressEvent(QKeyEvent *event)
 {
-    const QModelIndex i = currentIndex();
-    const int col = i.column(), row = i.row();
-    if (event->matches(QKeySequence::Copy) && !IsEditing()) {
-        if (i.isValid())
-            QApplication::clipboard()->setText(Cell(col, row));
-        event->accept();
-        return;
-    }
-    if (i.isValid() && m_model->IsCheckColumn(col) && IsPrintable(event)) {
-        ToggleCheck(col, row);
-        event->accept();
-        return;
-    }
-    if (IsEnter(event) && i.isValid() && m_mode != geNormal) {
-        MoveAfterEnter(event->modifiers() & Qt::ShiftModifier);
-        event->accept();
-        return;
-    }
-    if (event->key() == Qt::Key_Down && i.isValid() &&
-        (EditStyle(col) == gePickList || EditStyle(col) == geDropList) &&
-        ((event->modifiers() & Qt::AltModifier) || m_mode != geNormal)) {
-        EditCurrent(true);
-        event->accept();
-        return;
-    }
-    QTableView::keyPressEvent(event);
+    Guard([&] {
+        const QModelIndex i = currentIndex();
+        const int col = i.column(), row = i.row();
+        if (event->matches(QKeySequence::Copy) && !IsEditing()) {
+            if (i.isValid())
+                QApplication::clipboard()->setText(Cell(col, row));
+            event->accept();
+            return;
+        }
+        if (i.isValid() && m_model->IsCheckColumn(col) && IsPrintable(event)) {
+            ToggleCheck(col, row);
+            event->accept();
+            return;
+        }
+        if (IsEnterKey(event) && i.isValid() && m_mode != geNormal) {
+            MoveAfterEnter(event->modifiers() & Qt::ShiftModifier);
+            event->accept();
+            return;
+        }
+        if (event->key() == Qt::Key_Down && i.isValid() &&
+            (EditStyle(col) == gePickList || EditStyle(col) == geDropList) &&
+            ((event->modifiers() & Qt::AltModifier) || m_mode != geNormal)) {
+            EditCurrent(true);
+            event->accept();
+            return;
+        }
+        QTableView::keyPressEvent(event);
+    });
 }
 
 void TzoStringGrid::mousePressEvent(QMouseEvent *event)

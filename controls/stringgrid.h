@@ -32,7 +32,7 @@ public:
     void SetColumnWidths(const QList<int> &widths);
     int ColCount() const { return m_model->ColCount(); }
     void SetColCount(int count) { m_model->SetColCount(count); }
-    int RowCount() const { return m_model->RowCount(); }
+    int RowCount() const { return m_model->rowCount(); }
     void SetRowCount(int count) { m_model->SetRowCount(count); }
     QString Cell(int col, int row) const { return m_model->Cell(col, row); }
     void SetCell(int col, int row, const QString &text) { m_model->SetCell(col, row, text); }

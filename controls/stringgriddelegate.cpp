@@ -1,4 +1,6 @@
 #include "controls/stringgriddelegate.h"
+#include "controls/guard.h"
+#include "controls/keyevents.h"
 #include "controls/stringgrid.h"
 
 #include <QAbstractItemView>
@@ -13,7 +15,6 @@
 namespace {
 constexpr char EllipsisEditor[] = "zoEllipsisEditor";
 
-bool IsEnter(const QKeyEvent *e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
 } // namespace
 
 TzoGridDelegate::TzoGridDelegate(TzoStringGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
@@ -77,10 +78,10 @@ QWidget *TzoGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
         box->setFocusProxy(line);
         line->installEventFilter(const_cast<TzoGridDelegate *>(this));
         QPointer<TzoStringGrid> grid(m_grid);
-        connect(button, &QToolButton::clicked, m_grid, [grid, col, row] {
+        connect(button, &QToolButton::clicked, m_grid, Guarded([grid, col, row] {
             if (grid)
                 Q_EMIT grid->EditButtonClick(col, row);
-        });
+        }));
         editor = box;
         break;
     }
@@ -92,8 +93,8 @@ QWidget *TzoGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
         combo->setMaxVisibleItems(TzoStringGrid::DropDownRows);
         combo->setInsertPolicy(QComboBox::NoInsert);
         QStringList items;
-        if (m_grid->OnGetPickListItems)
-            m_grid->OnGetPickListItems(col, row, items);
+        if (m_grid->OnGetPickListItems) // may read the catalog
+            Guard([&] { m_grid->OnGetPickListItems(col, row, items); });
         combo->addItems(items);
         if (free) {
             combo->setCompleter(nullptr);
@@ -102,17 +103,17 @@ QWidget *TzoGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
             // Completion when the typed text grows only: deleting must not
             // bring the completion back.
             auto previous = std::make_shared<QString>();
-            connect(line, &QLineEdit::textEdited, combo, [this, combo, previous](const QString &typed) {
+            connect(line, &QLineEdit::textEdited, combo, Guarded([this, combo, previous](const QString &typed) {
                 const QString before = *previous;
                 *previous = typed;
                 Complete(combo, typed, before);
-            });
+            }));
         }
         QPointer<TzoStringGrid> grid(m_grid);
-        connect(combo, &QComboBox::activated, m_grid, [grid, col, row](int item) {
+        connect(combo, &QComboBox::activated, m_grid, Guarded([grid, col, row](int item) {
             if (grid)
                 Q_EMIT grid->SelectListItems(col, row, item);
-        });
+        }));
         editor = combo;
         break;
     }
@@ -184,34 +185,36 @@ void TzoGridDelegate::CommitAndClose()
 
 bool TzoGridDelegate::eventFilter(QObject *object, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && m_editor) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        QComboBox *combo = EditorCombo(m_editor);
-        const bool popupOpen = combo && combo->view() && combo->view()->isVisible();
-        if (IsEnter(key) && !popupOpen) {
-            const bool shift = key->modifiers() & Qt::ShiftModifier;
-            CommitAndClose();
-            m_grid->MoveAfterEnter(shift);
-            return true;
+    return Guard([&]() -> bool {
+        if (event->type() == QEvent::KeyPress && m_editor) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            QComboBox *combo = EditorCombo(m_editor);
+            const bool popupOpen = combo && combo->view() && combo->view()->isVisible();
+            if (IsEnterKey(key) && !popupOpen) {
+                const bool shift = key->modifiers() & Qt::ShiftModifier;
+                CommitAndClose();
+                m_grid->MoveAfterEnter(shift);
+                return true;
+            }
+            if (combo && !popupOpen && key->key() == Qt::Key_Down &&
+                ((key->modifiers() & Qt::AltModifier) || m_grid->GridMode() != geNormal)) {
+                combo->showPopup();
+                return true;
+            }
+            if (key->key() == Qt::Key_Escape) {
+                QWidget *editor = m_editor;
+                m_editor = nullptr;
+                m_index = QPersistentModelIndex();
+                Q_EMIT closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+                return true;
+            }
         }
-        if (combo && !popupOpen && key->key() == Qt::Key_Down &&
-            ((key->modifiers() & Qt::AltModifier) || m_grid->GridMode() != geNormal)) {
-            combo->showPopup();
-            return true;
-        }
-        if (key->key() == Qt::Key_Escape) {
-            QWidget *editor = m_editor;
-            m_editor = nullptr;
-            m_index = QPersistentModelIndex();
-            Q_EMIT closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
-            return true;
-        }
-    }
-    // An inner line edit (pick lists, ellipsis) is not the editor itself:
-    // leave the rest of its keys to it.
-    if (object != m_editor)
-        return false;
-    return QStyledItemDelegate::eventFilter(object, event);
+        // An inner line edit (pick lists, ellipsis) is not the editor itself:
+        // leave the rest of its keys to it.
+        if (object != m_editor)
+            return false;
+        return QStyledItemDelegate::eventFilter(object, event);
+    });
 }
 
 void TzoGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const

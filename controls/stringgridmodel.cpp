@@ -40,13 +40,13 @@ void TzoStringGridModel::SetColCount(int count)
 void TzoStringGridModel::SetRowCount(int count)
 {
     count = std::max(0, count);
-    if (count > RowCount()) {
-        beginInsertRows({}, RowCount(), count - 1);
-        while (RowCount() < count)
+    if (count > rowCount()) {
+        beginInsertRows({}, rowCount(), count - 1);
+        while (rowCount() < count)
             m_rows.append(MakeRow());
         endInsertRows();
-    } else if (count < RowCount()) {
-        beginRemoveRows({}, count, RowCount() - 1);
+    } else if (count < rowCount()) {
+        beginRemoveRows({}, count, rowCount() - 1);
         m_rows.resize(count);
         endRemoveRows();
     }
@@ -54,7 +54,7 @@ void TzoStringGridModel::SetRowCount(int count)
 
 QString TzoStringGridModel::Cell(int col, int row) const
 {
-    if (row < 0 || row >= RowCount())
+    if (row < 0 || row >= rowCount())
         return QString();
     return m_rows[row].cells.value(col);
 }
@@ -63,14 +63,14 @@ void TzoStringGridModel::SetCell(int col, int row, const QString &text)
 {
     if (col < 0 || col >= ColCount() || row < 0)
         return;
-    if (row >= RowCount())
+    if (row >= rowCount())
         SetRowCount(row + 1);
     m_rows[row].cells[col] = text;
     const QModelIndex i = index(row, col);
     Q_EMIT dataChanged(i, i);
 }
 
-QStringList TzoStringGridModel::Row(int row) const { return row >= 0 && row < RowCount() ? m_rows[row].cells : QStringList(); }
+QStringList TzoStringGridModel::Row(int row) const { return row >= 0 && row < rowCount() ? m_rows[row].cells : QStringList(); }
 
 void TzoStringGridModel::SetRow(int row, const QStringList &cells)
 {
@@ -78,11 +78,11 @@ void TzoStringGridModel::SetRow(int row, const QStringList &cells)
         SetCell(c, row, cells.value(c));
 }
 
-QVariant TzoStringGridModel::RowTag(int row) const { return row >= 0 && row < RowCount() ? m_rows[row].tag : QVariant(); }
+QVariant TzoStringGridModel::RowTag(int row) const { return row >= 0 && row < rowCount() ? m_rows[row].tag : QVariant(); }
 
 void TzoStringGridModel::SetRowTag(int row, const QVariant &tag)
 {
-    if (row >= 0 && row < RowCount())
+    if (row >= 0 && row < rowCount())
         m_rows[row].tag = tag;
 }
 
@@ -93,8 +93,8 @@ void TzoStringGridModel::SetEditStyle(int col, TzoEditStyle style)
     if (col >= m_styles.size())
         m_styles.resize(col + 1, geSimple);
     m_styles[col] = style;
-    if (RowCount() > 0 && col < ColCount())
-        Q_EMIT dataChanged(index(0, col), index(RowCount() - 1, col));
+    if (rowCount() > 0 && col < ColCount())
+        Q_EMIT dataChanged(index(0, col), index(rowCount() - 1, col));
 }
 
 void TzoStringGridModel::SetColumnReadOnly(int col, bool readOnly)
@@ -117,7 +117,7 @@ bool TzoStringGridModel::IsChanged() const
 {
     if (m_snapshot.size() != m_rows.size())
         return true;
-    for (int r = 0; r < RowCount(); ++r)
+    for (int r = 0; r < rowCount(); ++r)
         if (IsRowChanged(r))
             return true;
     return false;
@@ -125,7 +125,7 @@ bool TzoStringGridModel::IsChanged() const
 
 bool TzoStringGridModel::IsRowChanged(int row) const
 {
-    if (row < 0 || row >= RowCount())
+    if (row < 0 || row >= rowCount())
         return false;
     if (row >= m_snapshot.size())
         return true;
@@ -151,7 +151,7 @@ void TzoStringGridModel::ClearCells()
 
 void TzoStringGridModel::InsertRow(int row)
 {
-    row = std::clamp(row, 0, RowCount());
+    row = std::clamp(row, 0, rowCount());
     beginInsertRows({}, row, row);
     m_rows.insert(row, MakeRow());
     endInsertRows();
@@ -159,7 +159,7 @@ void TzoStringGridModel::InsertRow(int row)
 
 void TzoStringGridModel::DeleteRow(int row)
 {
-    if (row < 0 || row >= RowCount())
+    if (row < 0 || row >= rowCount())
         return;
     beginRemoveRows({}, row, row);
     m_rows.removeAt(row);
@@ -178,7 +178,7 @@ void TzoStringGridModel::InsertColumn(int col)
     endInsertColumns();
 }
 
-int TzoStringGridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : RowCount(); }
+int TzoStringGridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
 int TzoStringGridModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : ColCount(); }
 
 QVariant TzoStringGridModel::data(const QModelIndex &index, int role) const

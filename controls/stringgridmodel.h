@@ -29,7 +29,6 @@ public:
     void SetHeader(const QStringList &titles); // also sets the column count
     int ColCount() const { return int(m_header.size()); }
     void SetColCount(int count);
-    int RowCount() const { return int(m_rows.size()); }
     void SetRowCount(int count);
 
     QString Cell(int col, int row) const;

@@ -1,4 +1,5 @@
 #include "controls/taskbar.h"
+#include "controls/guard.h"
 
 #include <QActionGroup>
 #include <QContextMenuEvent>
@@ -33,7 +34,7 @@ TzoTaskBar::TzoTaskBar(QWidget *parent) : QScrollArea(parent)
     m_popup->setObjectName(QStringLiteral("popTask"));
     QAction *close = m_popup->addAction(QStringLiteral("閉じる"));
     close->setObjectName(QStringLiteral("mnuTaskClose"));
-    connect(close, &QAction::triggered, this, &TzoTaskBar::CloseActiveRequested);
+    connect(close, &QAction::triggered, this, Guarded(this, &TzoTaskBar::CloseActiveRequested));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // One row of buttons; a scroll bar appears only when they overflow.
     setFixedHeight(std::max(26, fontMetrics().height() + 14));
@@ -54,11 +55,11 @@ QAction *TzoTaskBar::AddButton(QWidget *window, const QIcon &icon, const QString
     FitButton(action);
     m_buttons.insert(window, action);
     QPointer<QWidget> target(window);
-    connect(action, &QAction::triggered, this, [this, target] {
+    connect(action, &QAction::triggered, this, Guarded([this, target] {
         if (target)
             Q_EMIT WindowClicked(target);
-    });
-    connect(window, &QObject::destroyed, this, [this, window] { RemoveButton(window); });
+    }));
+    connect(window, &QObject::destroyed, this, Guarded([this, window] { RemoveButton(window); }));
     // Show the new button at the end.
     horizontalScrollBar()->setValue(horizontalScrollBar()->maximum());
     return action;

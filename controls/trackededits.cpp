@@ -1,10 +1,11 @@
 #include "controls/trackededits.h"
+#include "controls/guard.h"
+#include "controls/keyevents.h"
 
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
 
 namespace {
-bool IsEnter(const QKeyEvent *e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
 bool NoModifiers(const QKeyEvent *e) { return (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier; }
 
 // Left at the first character or Right behind the last: the caret cannot go
@@ -36,11 +37,11 @@ void UpperCaseTyped(QLineEdit *edit)
 
 TzoStrEdit::TzoStrEdit(QWidget *parent) : QLineEdit(parent)
 {
-    connect(this, &QLineEdit::textEdited, this, [this] {
+    connect(this, &QLineEdit::textEdited, this, Guarded([this] {
         if (m_upper)
             UpperCaseTyped(this);
         Q_EMIT Edited();
-    });
+    }));
     QPalette p = palette();
     p.setColor(QPalette::Disabled, QPalette::Base, p.color(QPalette::Active, QPalette::Button));
     setPalette(p);
@@ -48,7 +49,7 @@ TzoStrEdit::TzoStrEdit(QWidget *parent) : QLineEdit(parent)
 
 void TzoStrEdit::keyPressEvent(QKeyEvent *event)
 {
-    if (IsEnter(event) && NoModifiers(event)) {
+    if (IsEnterKey(event) && NoModifiers(event)) {
         focusNextPrevChild(true);
         return;
     }
@@ -101,7 +102,7 @@ TzoComboBox::TzoComboBox(QWidget *parent, bool editable) : QComboBox(parent)
 {
     setInsertPolicy(QComboBox::NoInsert);
     setEditable(editable);
-    connect(this, &QComboBox::activated, this, [this] { Q_EMIT Edited(); });
+    connect(this, &QComboBox::activated, this, Guarded([this] { Q_EMIT Edited(); }));
 }
 
 void TzoComboBox::setEditable(bool editable)
@@ -124,7 +125,7 @@ void TzoComboBox::HookLineEdit()
 
 void TzoComboBox::keyPressEvent(QKeyEvent *event)
 {
-    if (IsEnter(event) && NoModifiers(event)) {
+    if (IsEnterKey(event) && NoModifiers(event)) {
         focusNextPrevChild(true);
         return;
     }
@@ -151,12 +152,12 @@ void TzoComboBox::focusInEvent(QFocusEvent *event)
 
 TzoCheckBox::TzoCheckBox(const QString &text, QWidget *parent) : QCheckBox(text, parent)
 {
-    connect(this, &QCheckBox::clicked, this, [this] { Q_EMIT Edited(); });
+    connect(this, &QCheckBox::clicked, this, Guarded([this] { Q_EMIT Edited(); }));
 }
 
 void TzoCheckBox::keyPressEvent(QKeyEvent *event)
 {
-    if (IsEnter(event) && NoModifiers(event)) {
+    if (IsEnterKey(event) && NoModifiers(event)) {
         focusNextPrevChild(true);
         return;
     }

@@ -1,6 +1,6 @@
 #include "db/dbcontext.h"
 
-#include "app/options.h"
+#include "app/core/options.h"
 #include "db/dberror.h"
 #include "db/scriptsplit.h"
 #include "db/sqlparams.h"
@@ -288,3 +288,22 @@ void TzoDBContext::Commit() { Connection().Commit(Connection().TransDesc); }
 void TzoDBContext::Rollback() { Connection().Rollback(Connection().TransDesc); }
 
 bool TzoDBContext::InTransaction() const { return DataModule.Connection.InTransaction(); }
+
+QVector<QStringList> TzoDBContext::QueryRows(const QString &sql, const QMap<QString, QString> &params)
+{
+    TzoSQLQuery &q = params.isEmpty() ? OpenQuery(sql) : OpenQueryParams(sql, params);
+    QVector<QStringList> rows;
+    try {
+        for (; !q.Eof(); q.Next()) {
+            QStringList row;
+            for (int i = 0; i < q.FieldCount(); ++i)
+                row << q.AsString(i);
+            rows << row;
+        }
+    } catch (...) {
+        q.Close();
+        throw;
+    }
+    q.Close();
+    return rows;
+}

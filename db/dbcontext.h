@@ -4,6 +4,7 @@
 
 #include <QMap>
 #include <QStringList>
+#include <QVector>
 #include <functional>
 
 // What the opening sequence takes from the options and the command line.
@@ -56,6 +57,9 @@ public:
     // The same with the values given by parameter name (without ":", any case);
     // a name of the text missing from params fails with 07002.
     TzoSQLQuery &OpenQueryParams(const QString &sql, const QMap<QString, QString> &params);
+    // Every row of a query with named parameters (none: a plain query), each
+    // value as text; the cursor is closed afterwards.
+    QVector<QStringList> QueryRows(const QString &sql, const QMap<QString, QString> &params = {});
 
     // List services: each clears the list, then fills it.
     void ListUsers(QStringList &list);

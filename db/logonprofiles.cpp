@@ -1,5 +1,5 @@
 #include "db/logonprofiles.h"
-#include "app/registry.h"
+#include "app/core/registry.h"
 #include "db/passwordvault.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 // Trims control characters and blanks, but not other white space such as the
 // ideographic space, which may be part of a statement.
-static QString TrimControls(const QString &text)
+static QString TrimControlChars(const QString &text)
 {
     qsizetype first = 0, last = text.size();
     while (first < last && text[first].unicode() <= 0x20)
@@ -17,13 +17,13 @@ QStringList SplitScript(const QStringList &lines, const QString &separator)
     QStringList statements;
     QStringList collected;
     const auto flush = [&] {
-        const QString text = TrimControls(collected.join(u'\n'));
+        const QString text = TrimControlChars(collected.join(u'\n'));
         if (!text.isEmpty())
             statements << text;
         collected.clear();
     };
     for (const QString &line : lines) {
-        if (TrimControls(line) == separator)
+        if (TrimControlChars(line) == separator)
             flush();
         else
             collected << line;

@@ -1,5 +1,5 @@
 #include "db/sharedfuncs.h"
-#include "app/options.h"
+#include "app/core/options.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

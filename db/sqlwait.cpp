@@ -1,60 +1,30 @@
 #include "db/sqlwait.h"
 
-#include "db/inputguard.h"
-
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QCursor>
-#include <QGuiApplication>
-#include <QThread>
-#include <exception>
-#include <thread>
-
-static bool OnGuiThread()
+namespace {
+TzoSqlWaitHooks &Hooks()
 {
-    QCoreApplication *app = QCoreApplication::instance();
-    return qobject_cast<QGuiApplication *>(app) && QThread::currentThread() == app->thread();
+    static TzoSqlWaitHooks hooks;
+    return hooks;
 }
+} // namespace
+
+void SetSqlWaitHooks(TzoSqlWaitHooks hooks) { Hooks() = std::move(hooks); }
 
 TzoWaitCursor::TzoWaitCursor()
 {
-    if (OnGuiThread()) {
-        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-        m_shown = true;
-    }
+    if (Hooks().showCursor)
+        m_shown = Hooks().showCursor();
 }
 
 TzoWaitCursor::~TzoWaitCursor()
 {
-    if (m_shown)
-        QGuiApplication::restoreOverrideCursor();
+    if (m_shown && Hooks().restoreCursor)
+        Hooks().restoreCursor();
 }
 
 void RunSqlWait(const std::function<void()> &work, const std::function<void()> &cancel)
 {
-    if (!OnGuiThread()) {
-        work();
+    if (Hooks().runWait && Hooks().runWait(work, cancel))
         return;
-    }
-    TzoWaitCursor cursor;
-    QEventLoop loop;
-    std::exception_ptr failure;
-    std::thread worker([&] {
-        try {
-            work();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    {
-        TzoInputGuard guard([&] {
-            if (cancel)
-                cancel();
-        });
-        loop.exec();
-    }
-    worker.join();
-    if (failure)
-        std::rethrow_exception(failure);
+    work();
 }

@@ -2,7 +2,8 @@
 #include <functional>
 
 // Shows the SQL-wait cursor while alive and restores the previous one, also
-// when an exception passes. Does nothing outside a GUI application.
+// when an exception passes. Does nothing until the window layer installs its
+// cursor (outside a GUI application it never does).
 class TzoWaitCursor
 {
 public:
@@ -21,3 +22,13 @@ private:
 // Escape calls cancel (from this thread). Anywhere else work runs directly.
 // An exception of work is rethrown here.
 void RunSqlWait(const std::function<void()> &work, const std::function<void()> &cancel);
+
+// What the window layer plugs in. showCursor returns whether it showed the
+// cursor (false away from the GUI thread); runWait runs work as RunSqlWait
+// describes, or returns false to let work run directly.
+struct TzoSqlWaitHooks {
+    std::function<bool()> showCursor;
+    std::function<void()> restoreCursor;
+    std::function<bool(const std::function<void()> &work, const std::function<void()> &cancel)> runWait;
+};
+void SetSqlWaitHooks(TzoSqlWaitHooks hooks);

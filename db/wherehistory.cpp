@@ -1,6 +1,6 @@
 #include "db/wherehistory.h"
 
-#include "app/folders.h"
+#include "app/core/folders.h"
 #include "db/sharedfuncs.h"
 
 #include <QDir>
@@ -8,7 +8,7 @@
 
 static constexpr int kEntries = 20;
 
-static QString Key(int i) { return QStringLiteral("WHERE/%1").arg(i, 2, 10, QLatin1Char('0')); }
+static QString HistoryKey(int i) { return QStringLiteral("WHERE/%1").arg(i, 2, 10, QLatin1Char('0')); }
 
 QString WhereHistoryFile(const QString &schema, const QString &table)
 {
@@ -23,7 +23,7 @@ void LoadWhereHistory(const QString &schema, const QString &table, QStringList &
         return;
     const QSettings ini(WhereHistoryFile(schema, table), QSettings::IniFormat);
     for (int i = 0; i < kEntries; ++i) {
-        const QString value = ini.value(Key(i)).toString();
+        const QString value = ini.value(HistoryKey(i)).toString();
         if (!value.isEmpty())
             list << value;
     }
@@ -36,6 +36,6 @@ void SaveWhereHistory(const QString &schema, const QString &table, const QString
     // Entries beyond the new list would otherwise come back on the next load.
     ini.remove(QStringLiteral("WHERE"));
     for (int i = 0; i < kEntries && i < list.size(); ++i)
-        ini.setValue(Key(i), list[i]);
+        ini.setValue(HistoryKey(i), list[i]);
     ini.sync(); // QSettings replaces the file as a whole (write to a temporary, then rename)
 }

@@ -28,6 +28,15 @@ void TzoDDLRun::Write(const QString &line)
         OnLogLine(line);
 }
 
+void TzoDDLRun::WriteError(const std::exception &error)
+{
+    Write(ErrorText);
+    for (const QString &line : QString::fromUtf8(error.what()).split(QLatin1Char('\n')))
+        Write(line);
+    Write(QString());
+    ++m_errors;
+}
+
 void TzoDDLRun::Run()
 {
     while (!Finished()) {
@@ -48,11 +57,7 @@ void TzoDDLRun::Run()
             Write(QString());
             ++m_successes;
         } catch (const std::exception &e) {
-            Write(ErrorText);
-            for (const QString &line : QString::fromUtf8(e.what()).split(QLatin1Char('\n')))
-                Write(line);
-            Write(QString());
-            ++m_errors;
+            WriteError(e);
             if (item.group >= 0)
                 FailGroup(item.group);
             if (StopOnError && !Finished()) {
@@ -94,11 +99,7 @@ bool TzoDDLRun::BeginGroupOk(int group)
     } catch (const std::exception &e) {
         // Without a unit of work a failing CREATE would leave the object
         // dropped: the group is not run.
-        Write(ErrorText);
-        for (const QString &line : QString::fromUtf8(e.what()).split(QLatin1Char('\n')))
-            Write(line);
-        Write(QString());
-        ++m_errors;
+        WriteError(e);
         SkipGroup(group);
         return false;
     }

@@ -2,6 +2,7 @@
 #include "definitions/statementlist.h"
 
 #include <QStringList>
+#include <exception>
 #include <functional>
 
 class TzoDBContext;
@@ -48,6 +49,8 @@ private:
         bool groupLast = false;
     };
     void Write(const QString &line);
+    // "《エラー》", the error's lines and a blank line; counts the error.
+    void WriteError(const std::exception &error);
     void EndRun();
     bool BeginGroupOk(int group);
     int SkipGroup(int group);

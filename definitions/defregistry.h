@@ -4,7 +4,7 @@
 #include <QList>
 #include <functional>
 
-class TfrmObject;
+class TzoContextWindow;
 class TzoChildWindow;
 
 // The registry of object kinds. A kind registers, from its own source file:
@@ -16,7 +16,7 @@ class TzoChildWindow;
 // Example, in the kind's .cpp:
 //   static const bool registered = [] {
 //       RegisterScriptWriter(ObjectKind::Sequence, ModelScriptWriter<TzoSeqModel, TzoSeqGenerator>());
-//       RegisterWindowFactory(ObjectKind::Sequence, [](TfrmObject *list, const TzoOpenRequest &r) { ... });
+//       RegisterWindowFactory(ObjectKind::Sequence, [](TzoContextWindow *list, const TzoOpenRequest &r) { ... });
 //       return true;
 //   }();
 
@@ -39,7 +39,7 @@ struct TzoOpenRequest {
 };
 
 // The opened (or already open) window; null when nothing opened.
-using TzoWindowFactory = std::function<TzoChildWindow *(TfrmObject *objectList, const TzoOpenRequest &request)>;
+using TzoWindowFactory = std::function<TzoChildWindow *(TzoContextWindow *objectList, const TzoOpenRequest &request)>;
 
 void RegisterScriptWriter(int kind, TzoScriptWriter writer);
 void RegisterWindowFactory(int kind, TzoWindowFactory factory);

@@ -100,17 +100,7 @@ void TzoGrantModel::Load(TzoDBContext &db, const QString &schema, const QString 
     SetGrantees(users, roles, db.Connection().UserName);
     const QString sql = GrantQuery(m_kind);
     if (!sql.isEmpty()) {
-        QVector<QStringList> rows;
-        TzoSQLQuery &q = db.OpenQueryParams(sql, QMap<QString, QString>{{QStringLiteral("OWNER"), schema},
-                                                                         {QStringLiteral("NAME"), name}});
-        for (; !q.Eof(); q.Next()) {
-            QStringList row;
-            for (int i = 0; i < q.FieldCount(); ++i)
-                row << q.AsString(i);
-            rows << row;
-        }
-        q.Close();
-        ApplyGrantRows(rows);
+        ApplyGrantRows(db.QueryRows(sql, {{QStringLiteral("OWNER"), schema}, {QStringLiteral("NAME"), name}}));
     }
     if (grantedOnly)
         KeepGrantedOnly();

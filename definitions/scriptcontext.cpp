@@ -1,5 +1,5 @@
 #include "definitions/scriptcontext.h"
-#include "app/options.h"
+#include "app/core/options.h"
 #include "db/dbcontext.h"
 
 QString TzoScriptContext::Prefix(const QString &schema, const QString &owner) const

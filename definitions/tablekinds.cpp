@@ -1,5 +1,6 @@
 // Script writers of the table, index and constraint kinds.
-#include "app/options.h"
+#include "definitions/tablekinds.h"
+#include "app/core/options.h"
 #include "db/dbcontext.h"
 #include "db/dberror.h"
 #include "db/objectkind.h"
@@ -8,7 +9,6 @@
 #include "definitions/indexmodel.h"
 #include "definitions/tabledata.h"
 #include "definitions/tableddl.h"
-#include "definitions/tablekinds.h"
 
 QStringList WriteTableScript(TzoDBContext &db, const TzoScriptRequest &request)
 {

@@ -1,5 +1,5 @@
 #include "objects/ddlexport.h"
-#include "app/options.h"
+#include "app/core/options.h"
 #include "db/dbcontext.h"
 #include "db/objectkind.h"
 #include "definitions/tabledata.h"

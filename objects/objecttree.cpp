@@ -1,5 +1,5 @@
 #include "objects/objecttree.h"
-#include "app/options.h"
+#include "app/core/options.h"
 #include "db/objectkind.h"
 
 #include <algorithm>

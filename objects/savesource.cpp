@@ -1,16 +1,12 @@
 #include "objects/savesource.h"
-#include "app/mainwindow.h"
-#include "app/options.h"
-#include "controls/messagebox.h"
+#include "app/core/options.h"
 #include "db/dbcontext.h"
 #include "db/objectkind.h"
-#include "objects/objectlistwindow.h"
 #include "objects/objectscript.h"
 #include "objects/scriptplanner.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
@@ -47,24 +43,6 @@ QString BaseName(TzoDBContext &db, const QString &schema, const QString &name, i
     return base.isEmpty() ? name : base;
 }
 
-void Save(TfrmObject *objectList, TzoSourceMoment moment, const QString &schema, const QString &name, int kind)
-{
-    if (!objectList)
-        return;
-    QString error;
-    const TzoChooseFile choose = [](const QString &proposed, const QString &title) {
-        return QFileDialog::getSaveFileName(MainWindow(), title, proposed,
-                                            QStringLiteral("SQLファイル(*.sql);;テキストファイル(*.txt);;"
-                                                           "すべてのファイル(*.*)"));
-    };
-    try {
-        SaveSource(objectList->Db(), moment, schema, name, kind, choose, error);
-    } catch (const std::exception &e) {
-        error = QString::fromUtf8(e.what());
-    }
-    if (!error.isEmpty())
-        ShowMessageBox(SettingsFor(moment).title + QStringLiteral(": ") + error, MB::OK | MB::IconWarning);
-}
 } // namespace
 
 QString SaveSource(TzoDBContext &db, TzoSourceMoment moment, const QString &schema, const QString &name, int kind,
@@ -106,12 +84,4 @@ QString SaveSource(TzoDBContext &db, TzoSourceMoment moment, const QString &sche
     return file;
 }
 
-void SaveSourceBefore(TfrmObject *objectList, const QString &schema, const QString &name, int kind)
-{
-    Save(objectList, TzoSourceMoment::Before, schema, name, kind);
-}
-
-void SaveSourceAfter(TfrmObject *objectList, const QString &schema, const QString &name, int kind)
-{
-    Save(objectList, TzoSourceMoment::After, schema, name, kind);
-}
+QString SourceSaveTitle(TzoSourceMoment moment) { return SettingsFor(moment).title; }

@@ -3,7 +3,6 @@
 #include <functional>
 
 class TzoDBContext;
-class TfrmObject;
 
 // Saving an object's script before and after a change (the definition
 // windows call these around their compile step), free of widgets: the save
@@ -18,6 +17,5 @@ using TzoChooseFile = std::function<QString(const QString &proposed, const QStri
 QString SaveSource(TzoDBContext &db, TzoSourceMoment moment, const QString &schema, const QString &name, int kind,
                    const TzoChooseFile &chooseFile, QString &error);
 
-// The object list's services: the save dialog on the main window; errors shown.
-void SaveSourceBefore(TfrmObject *objectList, const QString &schema, const QString &name, int kind);
-void SaveSourceAfter(TfrmObject *objectList, const QString &schema, const QString &name, int kind);
+// "変更前ソースの保存" / "変更後ソースの保存": the title of the dialog and of errors.
+QString SourceSaveTitle(TzoSourceMoment moment);

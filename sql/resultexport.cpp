@@ -92,7 +92,7 @@ QString ExportResultXlsx(TzoResultModel &model, const TzoXlsExportOptions &o,
 
     const int R = std::max(0, o.top), K = std::max(0, o.left);
     const bool byRow = o.mode == 0;
-    const int fields = model.ColumnCount();
+    const int fields = model.columnCount();
     const int t = o.title < 2 ? 1 : 0;
     for (int i = 0; i < fields; ++i) {
         const DbColumn &c = model.Columns()[i];

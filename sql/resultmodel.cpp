@@ -4,8 +4,6 @@
 #include "db/sharedfuncs.h"
 #include "sql/writeback.h"
 
-#include <QBrush>
-#include <QColor>
 
 TzoResultModel::TzoResultModel(QObject *parent) : QAbstractTableModel(parent) {}
 
@@ -53,6 +51,17 @@ void TzoResultModel::Close()
     endResetModel();
 }
 
+void TzoResultModel::AddFetchedRows(int first, int count)
+{
+    if (count <= 0)
+        return;
+    beginInsertRows({}, int(m_rows.size()), int(m_rows.size()) + count - 1);
+    for (int i = 0; i < count; ++i)
+        m_rows.push_back(RowRef{first + i, -1});
+    m_fetched += count;
+    endInsertRows();
+}
+
 int TzoResultModel::FetchRows(int count)
 {
     if (!m_open || AllFetched() || count <= 0)
@@ -68,22 +77,10 @@ int TzoResultModel::FetchRows(int count)
         }
     } catch (...) {
         m_query.Close();
-        if (got > 0) {
-            beginInsertRows({}, int(m_rows.size()), int(m_rows.size()) + got - 1);
-            for (int i = 0; i < got; ++i)
-                m_rows.push_back(RowRef{first + i, -1});
-            m_fetched += got;
-            endInsertRows();
-        }
+        AddFetchedRows(first, got); // the rows read before the error stay shown
         throw;
     }
-    if (got > 0) {
-        beginInsertRows({}, int(m_rows.size()), int(m_rows.size()) + got - 1);
-        for (int i = 0; i < got; ++i)
-            m_rows.push_back(RowRef{first + i, -1});
-        m_fetched += got;
-        endInsertRows();
-    }
+    AddFetchedRows(first, got);
     if (m_query.Eof())
         m_query.Close(); // the cursor is not needed any more
     Q_EMIT rowsFetched(got);
@@ -129,7 +126,7 @@ int TzoResultModel::columnCount(const QModelIndex &parent) const
 
 QVariant TzoResultModel::Value(int row, int column) const
 {
-    if (row < 0 || row >= int(m_rows.size()) || column < 0 || column >= ColumnCount())
+    if (row < 0 || row >= int(m_rows.size()) || column < 0 || column >= columnCount())
         return {};
     const RowRef &r = m_rows[size_t(row)];
     if (r.pending >= 0) {
@@ -150,14 +147,14 @@ QVariant TzoResultModel::Original(int row, int column) const
 QVariantList TzoResultModel::RowValues(int row) const
 {
     QVariantList values;
-    for (int i = 0; i < ColumnCount(); ++i)
+    for (int i = 0; i < columnCount(); ++i)
         values << Value(row, i);
     return values;
 }
 
 bool TzoResultModel::IsNull(int row, int column) const
 {
-    if (row < 0 || row >= int(m_rows.size()) || column < 0 || column >= ColumnCount())
+    if (row < 0 || row >= int(m_rows.size()) || column < 0 || column >= columnCount())
         return true;
     const RowRef &r = m_rows[size_t(row)];
     if (r.pending >= 0)
@@ -191,7 +188,7 @@ static QString ValueText(const QVariant &v, DbValueKind kind)
 
 QString TzoResultModel::Text(int row, int column) const
 {
-    if (column < 0 || column >= ColumnCount() || IsNull(row, column))
+    if (column < 0 || column >= columnCount() || IsNull(row, column))
         return {};
     const DbColumn &c = Columns()[column];
     if (IsBinaryLob(c))
@@ -201,7 +198,7 @@ QString TzoResultModel::Text(int row, int column) const
 
 QString TzoResultModel::DisplayText(int row, int column, bool leadingZero) const
 {
-    if (column < 0 || column >= ColumnCount())
+    if (column < 0 || column >= columnCount())
         return {};
     if (row < 0 || row >= int(m_rows.size()))
         return {};
@@ -247,7 +244,7 @@ QString TzoResultModel::DisplayText(int row, int column, bool leadingZero) const
 
 QVariant TzoResultModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= int(m_rows.size()) || index.column() >= ColumnCount())
+    if (!index.isValid() || index.row() >= int(m_rows.size()) || index.column() >= columnCount())
         return {};
     const int row = index.row(), column = index.column();
     const DbColumn &c = Columns()[column];
@@ -258,10 +255,6 @@ QVariant TzoResultModel::data(const QModelIndex &index, int role) const
         if (IsBinaryLob(c))
             return {};
         return Text(row, column);
-    case Qt::ForegroundRole:
-        if (ShowNull && IsNull(row, column))
-            return QBrush(QColor(Qt::blue));
-        return {};
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::Alignment((IsNumeric(c) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
     case NullRole: return IsNull(row, column);
@@ -277,7 +270,7 @@ QVariant TzoResultModel::headerData(int section, Qt::Orientation orientation, in
     if (role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     if (orientation == Qt::Horizontal)
-        return section >= 0 && section < ColumnCount() ? Columns()[section].name : QVariant();
+        return section >= 0 && section < columnCount() ? Columns()[section].name : QVariant();
     if (section < 0 || section >= int(m_rows.size()))
         return {};
     const RowRef &r = m_rows[size_t(section)];
@@ -288,7 +281,7 @@ QVariant TzoResultModel::headerData(int section, Qt::Orientation orientation, in
 
 bool TzoResultModel::ColumnEditable(int column) const
 {
-    if (ReadOnly() || column < 0 || column >= ColumnCount() || !m_writer->ColumnWritable(column))
+    if (ReadOnly() || column < 0 || column >= columnCount() || !m_writer->ColumnWritable(column))
         return false;
     return m_lobsEditable || !IsBinaryLob(Columns()[column]);
 }
@@ -305,7 +298,7 @@ void TzoResultModel::SetWriter(std::unique_ptr<TzoRowWriter> writer)
 {
     m_writer = std::move(writer);
     if (!m_rows.empty())
-        Q_EMIT dataChanged(index(0, 0), index(int(m_rows.size()) - 1, std::max(0, ColumnCount() - 1)));
+        Q_EMIT dataChanged(index(0, 0), index(int(m_rows.size()) - 1, std::max(0, columnCount() - 1)));
 }
 
 void TzoResultModel::SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
@@ -357,7 +350,7 @@ bool TzoResultModel::SetValue(int row, int column, const QVariant &value)
         m_pending.insert(r.pending, m_store.Row(r.store));
     }
     QVariantList &values = m_pending[r.pending];
-    while (values.size() < ColumnCount())
+    while (values.size() < columnCount())
         values << QVariant();
     values[column] = v;
     Q_EMIT dataChanged(index(row, column), index(row, column));
@@ -398,7 +391,7 @@ int TzoResultModel::InsertNewRow(int row)
     RowRef r;
     r.pending = m_nextPending++;
     QVariantList values;
-    for (int i = 0; i < ColumnCount(); ++i)
+    for (int i = 0; i < columnCount(); ++i)
         values << QVariant(); // invalid: left to the column default
     m_pending.insert(r.pending, values);
     m_rows.insert(m_rows.begin() + row, r);
@@ -430,7 +423,7 @@ QString TzoResultModel::Post(int row)
     r.store = m_store.Append(stored);
     m_pending.remove(r.pending);
     r.pending = -1;
-    Q_EMIT dataChanged(index(row, 0), index(row, std::max(0, ColumnCount() - 1)));
+    Q_EMIT dataChanged(index(row, 0), index(row, std::max(0, columnCount() - 1)));
     Q_EMIT headerDataChanged(Qt::Vertical, row, row);
     return {};
 }
@@ -457,7 +450,7 @@ void TzoResultModel::Cancel(int row)
         endRemoveRows();
         return;
     }
-    Q_EMIT dataChanged(index(row, 0), index(row, std::max(0, ColumnCount() - 1)));
+    Q_EMIT dataChanged(index(row, 0), index(row, std::max(0, columnCount() - 1)));
     Q_EMIT headerDataChanged(Qt::Vertical, row, row);
 }
 

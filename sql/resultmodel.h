@@ -53,7 +53,6 @@ public:
     bool IsOpen() const { return m_open; }
     const QString &Sql() const { return m_sql; }
     const QList<DbColumn> &Columns() const { return m_store.Columns(); }
-    int ColumnCount() const { return m_store.ColumnCount(); }
     // Rows read from the server so far (new rows not counted).
     qint64 FetchedRows() const { return m_fetched; }
     bool AllFetched() const { return !m_query.Active() || m_query.Eof(); }
@@ -125,6 +124,8 @@ private:
         qint32 store = -1; // row of m_store holding the original values; -1 for a new row
         qint32 pending = -1; // key into m_pending; -1 when nothing is pending
     };
+    // Shows count rows read into the store from its row first on.
+    void AddFetchedRows(int first, int count);
     QVariant ConvertInput(int column, const QVariant &value) const;
 
     TzoSQLQuery m_query;

@@ -1,6 +1,6 @@
 #pragma once
 // Internal to the SQL formatter (sqlformatter.cpp, sqlformatclauses.cpp).
-#include "app/options.h"
+#include "app/core/options.h"
 #include "sql/sqlformatlexer.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "sql/sqlformatter.h"
 
-#include "app/reservedwords.h"
+#include "app/core/reservedwords.h"
 #include "sql/sqlformatengine.h"
 #include "sql/sqltext.h"
 

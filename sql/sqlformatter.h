@@ -1,5 +1,5 @@
 #pragma once
-#include "app/options.h"
+#include "app/core/options.h"
 
 #include <QString>
 

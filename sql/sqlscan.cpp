@@ -1,6 +1,6 @@
 #include "sql/sqlscan.h"
 
-static bool IsWordChar(QChar c)
+static bool IsScanWordChar(QChar c)
 {
     return c.isLetterOrNumber() || c == '_' || c == '@' || c == '#' || c == '$' || c.unicode() >= 0x80;
 }
@@ -41,9 +41,9 @@ QVector<SqlScanToken> ScanSql(const QString &sql)
             while (i < n && (sql[i].isLetterOrNumber() || sql[i] == '.'))
                 ++i;
             tokens.append({SqlScanToken::Number, sql.mid(start, i - start), start, i, depth});
-        } else if (IsWordChar(c)) {
+        } else if (IsScanWordChar(c)) {
             const int start = i;
-            while (i < n && IsWordChar(sql[i]))
+            while (i < n && IsScanWordChar(sql[i]))
                 ++i;
             tokens.append({SqlScanToken::Word, sql.mid(start, i - start), start, i, depth});
         } else {

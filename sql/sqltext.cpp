@@ -1,6 +1,6 @@
 #include "sql/sqltext.h"
 
-#include "app/options.h"
+#include "app/core/options.h"
 
 const QString SqlDelimiters = QStringLiteral(" \t\r\n()%;.,+-<>{}[]\"'");
 const QString TokenDelimiters = QStringLiteral(" \t\r\n@`.:;,+-<>/*%^=()[]|&~#$\\{}!?");

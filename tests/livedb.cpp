@@ -44,6 +44,14 @@ std::unique_ptr<DbConnection> ConnectLive()
     return connection;
 }
 
+std::unique_ptr<TzoDBContext> OpenLive(std::unique_ptr<DbConnection> driver)
+{
+    const LiveDb live = LiveDbSettings();
+    auto context = std::make_unique<TzoDBContext>(std::move(driver));
+    context->Open(live.user, live.password, live.database, TzoOpenSettings{});
+    return context;
+}
+
 void ResetSchema(DbConnection &connection, const QString &schema)
 {
     LockSchemaForThisProcess(schema);

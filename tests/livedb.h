@@ -3,6 +3,7 @@
 // string, user and password come in TALVANE_DB, TALVANE_USER and
 // TALVANE_PASSWORD. Tests that need it skip when TALVANE_DB is unset.
 #include "db/dbconnection.h"
+#include "db/dbcontext.h"
 
 #include <QString>
 #include <gtest/gtest.h>
@@ -16,6 +17,8 @@ bool HaveLiveDb();
 LiveDb LiveDbSettings();
 // A connected ODBC connection to the test server.
 std::unique_ptr<DbConnection> ConnectLive();
+// A connection context logged on to the test server (through driver when given).
+std::unique_ptr<TzoDBContext> OpenLive(std::unique_ptr<DbConnection> driver = {});
 // ctest runs tests as parallel processes: a test that drops and re-creates a
 // shared schema holds that schema's lock until its process ends. ResetSchema
 // takes it; tests that set up their schema by hand call this first.

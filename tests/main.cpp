@@ -1,8 +1,8 @@
 // Test entry point: a QApplication on the offscreen platform, with the
 // settings store and the standard folders redirected to a private folder so
 // that no test touches the user's own settings.
-#include "app/folders.h"
-#include "app/registry.h"
+#include "app/core/folders.h"
+#include "app/core/registry.h"
 
 #include <QApplication>
 #include <QStandardPaths>

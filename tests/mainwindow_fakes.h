@@ -1,9 +1,9 @@
 #pragma once
 // Stand-ins for the windows the main window works with: a connection context
 // that records what it is asked, and an SQL editor on a plain text edit.
+#include "controls/contextwindow.h"
+#include "controls/editorcommands.h"
 #include "qtprinters.h"
-#include "app/contextwindow.h"
-#include "app/editorcommands.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -90,9 +90,16 @@ public:
     }
     void DBChange() override { ++dbChanges; }
     void Reload() override { ++reloads; }
-    bool CanClose() override { return allowClose; }
-    int dbChanges = 0, reloads = 0;
+    bool CanClose() override
+    {
+        if (!closeFailure.isEmpty())
+            throw FakeDriverError(closeFailure.toStdString());
+        return allowClose;
+    }
+    void Activated() override { ++activations; }
+    int dbChanges = 0, reloads = 0, activations = 0;
     bool allowClose = true;
+    QString closeFailure; // CanClose throws this (a failed save, a lost connection)
 };
 
 class FakeEditor : public QPlainTextEdit, public TzoEditorCommands

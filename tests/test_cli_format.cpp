@@ -1,6 +1,6 @@
 // talvane-cli format, run as a user would: the option dialog's sample with the
 // stored options and with options given on the command line.
-#include "app/registry.h"
+#include "app/core/registry.h"
 #include "tests/formatsample.h"
 
 #include <QCoreApplication>

@@ -11,14 +11,6 @@
 
 namespace {
 
-std::unique_ptr<TzoDBContext> OpenLive()
-{
-    const LiveDb live = LiveDbSettings();
-    auto context = std::make_unique<TzoDBContext>();
-    context->Open(live.user, live.password, live.database, TzoOpenSettings{});
-    return context;
-}
-
 TEST(ContextLive, OpensAndKeepsTheLogonValues)
 {
     REQUIRE_LIVE_DB();

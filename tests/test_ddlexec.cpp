@@ -1,10 +1,10 @@
 // The execution log window on a scripted connection: counters, stop and
 // continue, abort, and closing by itself only when nothing failed.
-#include "app/options.h"
+#include "app/core/options.h"
 #include "db/dbcontext.h"
-#include "definitions/ddlexec.h"
-#include "definitions/ddlpreview.h"
-#include "editor/memo.h"
+#include "definitions/ui/ddlexec.h"
+#include "definitions/ui/ddlpreview.h"
+#include "editor/ui/memo.h"
 #include "tests/fakeconnection.h"
 #include "tests/formtesthelpers.h"
 

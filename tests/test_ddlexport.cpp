@@ -1,6 +1,6 @@
 // talvane-cli ddl: the objects it picks and the text it prints, in process
 // with a stand-in writer on the test server, and the command run as a user would.
-#include "app/options.h"
+#include "app/core/options.h"
 #include "db/dbcontext.h"
 #include "db/objectkind.h"
 #include "objects/ddlexport.h"
@@ -22,14 +22,6 @@ QStringList Fake(TzoDBContext &, const TzoScriptRequest &r)
 {
     return {QStringLiteral("CREATE %1 %2").arg(NameOfKind(r.id.kind), r.context.Qualified(r.id.schema, r.id.name)),
             r.context.separator};
-}
-
-std::unique_ptr<TzoDBContext> OpenLive()
-{
-    const LiveDb live = LiveDbSettings();
-    auto db = std::make_unique<TzoDBContext>();
-    db->Open(live.user, live.password, live.database, TzoOpenSettings{});
-    return db;
 }
 
 TEST(DdlExportLive, PicksNamedObjectsExactlyAndPrintsTheirScripts)

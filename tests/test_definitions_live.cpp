@@ -6,14 +6,6 @@
 #include "tests/livedb.h"
 
 namespace {
-std::unique_ptr<TzoDBContext> OpenLive()
-{
-    const LiveDb live = LiveDbSettings();
-    auto context = std::make_unique<TzoDBContext>();
-    context->Open(live.user, live.password, live.database, TzoOpenSettings{});
-    return context;
-}
-
 const TzoGrantee *Find(const TzoGrantModel &m, const QString &name)
 {
     for (const TzoGrantee &g : m.Items())

@@ -1,12 +1,12 @@
 // Code assist: the combination logic over a catalog that answers from a
 // table, the pop-up driven by keys, and the statements on the test database.
-#include "app/options.h"
-#include "app/reservedwords.h"
+#include "app/core/options.h"
+#include "app/core/reservedwords.h"
 #include "db/dbcontext.h"
-#include "editor/codeassist.h"
-#include "editor/codeassistcatalogs.h"
 #include "editor/codeassistengine.h"
-#include "editor/memo.h"
+#include "editor/ui/codeassist.h"
+#include "editor/ui/codeassistcatalogs.h"
+#include "editor/ui/memo.h"
 #include "livedb.h"
 
 #include <QTest>

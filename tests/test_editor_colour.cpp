@@ -1,7 +1,7 @@
 // SQL colouring: the rules line by line and across lines in the editor.
-#include "app/reservedwords.h"
-#include "editor/memo.h"
+#include "app/core/reservedwords.h"
 #include "editor/sqlcolorizer.h"
+#include "editor/ui/memo.h"
 
 #include <gtest/gtest.h>
 

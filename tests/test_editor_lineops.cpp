@@ -1,6 +1,6 @@
 // Line commands: the edits on plain lines, then through the editor.
 #include "editor/lineops.h"
-#include "editor/memo.h"
+#include "editor/ui/memo.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,11 +1,11 @@
 // The editor driven as a user drives it: double clicks, the wheel, keyboard
 // macros, positions in QString units, and its settings.
-#include "app/editoroptions.h"
-#include "editor/colornumbers.h"
+#include "app/core/editoroptions.h"
 #include "editor/macrolist.h"
-#include "editor/memo.h"
-#include "editor/memoprop.h"
 #include "editor/textunits.h"
+#include "editor/ui/colornumbers.h"
+#include "editor/ui/memo.h"
+#include "editor/ui/memoprop.h"
 #include "editor/wordbounds.h"
 
 #include <QInputMethodEvent>
@@ -66,9 +66,9 @@ TEST(EditorMouse, DoubleClickSelectsTheSqlWord)
     memo.show();
     memo.setText(QString::fromUtf8("select e.name,社員名 from emp e"));
     QTest::mouseDClick(memo.viewport(), Qt::LeftButton, {}, PointOf(memo, 0, 10));
-    EXPECT_EQ(memo.SelectedText(), "name");
+    EXPECT_EQ(memo.selectedText(), "name");
     QTest::mouseDClick(memo.viewport(), Qt::LeftButton, {}, PointOf(memo, 0, 15));
-    EXPECT_EQ(memo.SelectedText(), QString::fromUtf8("社員名"));
+    EXPECT_EQ(memo.selectedText(), QString::fromUtf8("社員名"));
 }
 
 TEST(EditorMouse, OneLinePerWheelNotch)
@@ -147,7 +147,7 @@ TEST(EditorMacros, ShiftHeldWhenRecordedIsHeldOnReplay)
     macros.StopRecording();
     memo.SetCaret(1, 0);
     memo.PlayMacro();
-    EXPECT_EQ(memo.SelectedText(), "ef");
+    EXPECT_EQ(memo.selectedText(), "ef");
 }
 
 TEST(EditorMacros, ReadOnlyEditorDoesNotPlay)

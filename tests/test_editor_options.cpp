@@ -1,13 +1,13 @@
 // The editor option dialog and the round trip of its values through the
 // settings store.
-#include "app/editoroptions.h"
-#include "app/optionstore.h"
-#include "app/registry.h"
-#include "app/reservedwords.h"
-#include "editor/colorbutton.h"
-#include "editor/editoroptiondialog.h"
-#include "editor/memo.h"
-#include "editor/memoprop.h"
+#include "app/core/editoroptions.h"
+#include "app/core/optionstore.h"
+#include "app/core/registry.h"
+#include "app/core/reservedwords.h"
+#include "editor/ui/colorbutton.h"
+#include "editor/ui/editoroptiondialog.h"
+#include "editor/ui/memo.h"
+#include "editor/ui/memoprop.h"
 
 #include <QApplication>
 #include <QCheckBox>

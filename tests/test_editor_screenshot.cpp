@@ -3,16 +3,16 @@
 // code assist pop-up with catalog names. Run under xvfb-run with
 // QT_QPA_PLATFORM=xcb, the test database's variables and
 // TALVANE_EDITOR_SCREENSHOT=NAME (writes NAME-objects.png, NAME-columns.png).
-#include "app/editoroptions.h"
-#include "app/options.h"
-#include "app/reservedwords.h"
+#include "app/core/editoroptions.h"
+#include "app/core/options.h"
+#include "app/core/reservedwords.h"
 #include "db/dbcontext.h"
-#include "editor/codeassist.h"
-#include "editor/codeassistcatalogs.h"
 #include "editor/codeassisthost.h"
 #include "editor/macrolist.h"
-#include "editor/memo.h"
-#include "editor/memoprop.h"
+#include "editor/ui/codeassist.h"
+#include "editor/ui/codeassistcatalogs.h"
+#include "editor/ui/memo.h"
+#include "editor/ui/memoprop.h"
 #include "livedb.h"
 
 #include <QGuiApplication>

@@ -1,12 +1,12 @@
 // The script execution window on the test server: the run list, a run with
 // stop on error and removal of completed scripts, the log with its marks.
-#include "app/options.h"
-#include "editor/memo.h"
-#include "objects/objectlistwindow.h"
-#include "sql/execscriptwindow.h"
+#include "app/core/options.h"
+#include "editor/ui/memo.h"
+#include "objects/ui/objectlistwindow.h"
 #include "sql/textfile.h"
-#include "tests/boxanswerer.h"
+#include "sql/ui/execscriptwindow.h"
 #include "tests/livedb.h"
+#include "tests/modalanswers.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,15 +1,15 @@
 // The definition window base with a small kind of its own: title and task
 // caption rules, duplicate detection by identity, the compile, close and
 // tab guards, Ctrl+PgUp/PgDn and delete, on a scripted connection.
-#include "app/actionhandlers.h"
-#include "app/commandline.h"
-#include "app/mainwindow.h"
-#include "app/options.h"
+#include "app/core/actionhandlers.h"
+#include "app/core/commandline.h"
+#include "app/core/options.h"
 #include "controls/stringgrid.h"
 #include "controls/trackededits.h"
 #include "db/objectkind.h"
-#include "definitions/form.h"
-#include "editor/memo.h"
+#include "definitions/ui/form.h"
+#include "editor/ui/memo.h"
+#include "fakeshell.h"
 #include "tests/formtesthelpers.h"
 
 #include <QAction>
@@ -79,7 +79,7 @@ public:
 class Form : public ::testing::Test
 {
 protected:
-    std::unique_ptr<TfrmMain> main;
+    std::unique_ptr<FakeShell> shell;
     FakeConnection *fake = nullptr;
     std::unique_ptr<TfrmObject> list;
 
@@ -90,16 +90,15 @@ protected:
         Option.CloseDDL = true;
         SetLogonDialog(nullptr);
         SetStartupCommandLine(TzoCommandLine());
-        main = std::make_unique<TfrmMain>();
+        shell = std::make_unique<FakeShell>();
         list = FakeObjectList(&fake);
         fake->calls.clear();
     }
     void TearDown() override
     {
-        for (QMdiSubWindow *sub : main->MdiArea()->subWindowList())
-            delete sub;
+        shell->CloseAll();
         list.reset();
-        main.reset();
+        shell.reset();
     }
     TfrmSample *Open(const QString &schema, const QString &name, TfrmObject *on = nullptr)
     {
@@ -176,9 +175,7 @@ TEST_F(Form, DuplicatesAreFoundByIdentityNotByTitle)
     TfrmSample *n = Open("", "");
     EXPECT_EQ(TzoForm::FindOpen({ObjectKind::Index, "", "", "SAMPLE"}, false), n);
     EXPECT_EQ(TzoForm::FindOpen({ObjectKind::Index, "", "", "OTHER"}, false), nullptr);
-    for (QMdiSubWindow *sub : main->MdiArea()->subWindowList())
-        if (sub->widget() == o)
-            delete sub;
+    delete o;
 }
 
 TEST_F(Form, CompileRunsTheStatementsThroughTheLogAndReloads)
@@ -263,17 +260,12 @@ TEST_F(Form, TabChangeGuard)
 TEST_F(Form, CtrlPageKeysSwitchTabs)
 {
     TfrmSample *w = Open("APP", "X");
-    main->show();
-    QApplication::setActiveWindow(main.get());
-    for (QMdiSubWindow *sub : main->MdiArea()->subWindowList())
-        if (sub->widget() == w)
-            main->MdiArea()->setActiveSubWindow(sub);
+    QApplication::setActiveWindow(w);
     w->txtName->setFocus();
     QTest::keyClick(w->txtName, Qt::Key_PageDown, Qt::ControlModifier);
     EXPECT_EQ(w->pag->currentIndex(), 1);
     QTest::keyClick(w->pag->tabBar(), Qt::Key_PageUp, Qt::ControlModifier);
     EXPECT_EQ(w->pag->currentIndex(), 0);
-    main->hide();
 }
 
 TEST_F(Form, RevertAsksWhenChanged)

@@ -1,11 +1,11 @@
 // The result data frame and its model on the test server: lazy fetching,
 // exact values, sorting, summaries, safe write-back, clipboard and export.
-#include "app/options.h"
-#include "controls/fradata.h"
-#include "controls/frmxlssql.h"
+#include "app/core/options.h"
 #include "db/dbcontext.h"
 #include "db/dberror.h"
 #include "sql/tablewriter.h"
+#include "sql/ui/fradata.h"
+#include "sql/ui/frmxlssql.h"
 #include "tests/livedb.h"
 #include "tests/mainwindow_fakes.h"
 #include "tests/qtprinters.h"
@@ -22,14 +22,6 @@
 #include <QTest>
 
 namespace {
-
-std::unique_ptr<TzoDBContext> OpenLive()
-{
-    const LiveDb live = LiveDbSettings();
-    auto context = std::make_unique<TzoDBContext>();
-    context->Open(live.user, live.password, live.database, TzoOpenSettings{});
-    return context;
-}
 
 // A schema of its own per test, with the given statements run in it.
 void MakeSchema(TzoDBContext &context, const QString &schema, const QStringList &statements)

@@ -1,8 +1,8 @@
 // The privileges and cross-reference frames driven as a user would.
-#include "app/options.h"
+#include "app/core/options.h"
 #include "db/objectkind.h"
-#include "definitions/fracross.h"
-#include "definitions/fragrant.h"
+#include "definitions/ui/fracross.h"
+#include "definitions/ui/fragrant.h"
 
 #include <QGroupBox>
 #include <QToolButton>

@@ -1,20 +1,20 @@
 // The table window on the test server, driven as a user would: loading the
 // grid and the constraint tree, adding a column through ALTER, the grid's
 // validation, and a new table.
-#include "app/actionhandlers.h"
-#include "app/commandline.h"
-#include "app/mainwindow.h"
-#include "app/options.h"
+#include "app/core/actionhandlers.h"
+#include "app/core/commandline.h"
+#include "app/core/options.h"
 #include "controls/stringgrid.h"
 #include "db/dbcontext.h"
 #include "db/objectkind.h"
-#include "definitions/ddlexec.h"
 #include "definitions/defregistry.h"
-#include "definitions/frmconst.h"
-#include "definitions/frmindex.h"
-#include "definitions/frmtable.h"
-#include "editor/memo.h"
 #include "definitions/tablegrid.h"
+#include "definitions/ui/ddlexec.h"
+#include "definitions/ui/frmconst.h"
+#include "definitions/ui/frmindex.h"
+#include "definitions/ui/frmtable.h"
+#include "editor/ui/memo.h"
+#include "fakeshell.h"
 #include "tests/formtesthelpers.h"
 #include "tests/livedb.h"
 
@@ -31,7 +31,7 @@ namespace {
 class TableWindowLive : public ::testing::Test
 {
 protected:
-    std::unique_ptr<TfrmMain> main;
+    std::unique_ptr<FakeShell> shell;
     std::unique_ptr<TfrmObject> list;
 
     void SetUp() override
@@ -41,7 +41,7 @@ protected:
         Option = DefaultOption();
         SetLogonDialog(nullptr);
         SetStartupCommandLine(TzoCommandLine());
-        main = std::make_unique<TfrmMain>();
+        shell = std::make_unique<FakeShell>();
         Option.ShowDDL = false;
         Option.CloseDDL = true;
         // PostgreSQL takes no storage clauses.
@@ -59,11 +59,10 @@ protected:
     }
     void TearDown() override
     {
-        if (main)
-            for (QMdiSubWindow *sub : main->MdiArea()->subWindowList())
-                delete sub;
+        if (shell)
+            shell->CloseAll();
         list.reset();
-        main.reset();
+        shell.reset();
     }
     TfrmTable *Open(const QString &schema, const QString &name)
     {

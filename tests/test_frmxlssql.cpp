@@ -1,6 +1,6 @@
 // The spreadsheet output dialog of the result grid: checks and options.
-#include "app/options.h"
-#include "controls/frmxlssql.h"
+#include "app/core/options.h"
+#include "sql/ui/frmxlssql.h"
 #include "tests/mainwindow_fakes.h"
 
 #include <gtest/gtest.h>

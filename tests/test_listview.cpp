@@ -1,4 +1,4 @@
-#include "controls/listview.h"
+#include "objects/ui/listview.h"
 #include "tests/qtprinters.h"
 
 #include <QApplication>

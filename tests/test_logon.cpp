@@ -1,5 +1,5 @@
-#include "app/registry.h"
-#include "db/logondialog.h"
+#include "app/core/registry.h"
+#include "db/ui/logondialog.h"
 #include "tests/memoryvault.h"
 #include "tests/qtprinters.h"
 

@@ -1,21 +1,22 @@
 // The main window driven as a user would: its actions, database selector,
 // task bar, workspace, status bar, layout and start-up.
+#include "formtesthelpers.h"
 #include "mainwindow_fakes.h"
 
-#include "app/actionhandlers.h"
-#include "app/commandline.h"
-#include "app/folders.h"
-#include "app/mainlayout.h"
+#include "app/core/actionhandlers.h"
+#include "app/core/commandline.h"
+#include "app/core/folders.h"
+#include "app/core/mainlayout.h"
+#include "app/core/options.h"
+#include "app/core/registry.h"
+#include "app/core/workspace.h"
 #include "app/mainwindow.h"
-#include "app/options.h"
-#include "app/registry.h"
 #include "app/shortcuts.h"
-#include "app/sqlhistory.h"
-#include "app/windowsize.h"
-#include "app/workspace.h"
 #include "app/workspacelist.h"
 #include "controls/statusbar.h"
 #include "controls/taskbar.h"
+#include "controls/windowsize.h"
+#include "sql/sqlhistory.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -225,8 +226,14 @@ TEST_F(MainWindow, SelectorListsLogonsAndFollowsActivation)
     EXPECT_TRUE(w.TaskBar()->Button(b)->isChecked());
     EXPECT_FALSE(w.TaskBar()->Button(a)->isChecked());
 
+    const int activations = child->activations;
     EXPECT_EQ(w.FindChildWindow<FakeChild>("TABLE - A.B", true), child);
     EXPECT_EQ(w.ActiveChildWindow(), child);
+    EXPECT_EQ(child->activations, activations + 1); // a definition window selects its database then
+
+    // What a window tells the status bar reaches the main window's panels.
+    child->ShowStatusText(2, "処理時間：0.1秒");
+    EXPECT_EQ(w.StatusText(2), "処理時間：0.1秒");
     EXPECT_EQ(w.FindChildWindow<FakeChild>("TABLE - A.C", false), nullptr);
     EXPECT_EQ(w.FindChildWindow<FakeContext>("TABLE - A.B", false), nullptr);
 
@@ -238,6 +245,24 @@ TEST_F(MainWindow, SelectorListsLogonsAndFollowsActivation)
     EXPECT_EQ(w.CurrentListWindow(), b);
     EXPECT_EQ(w.ChildWindows(), QList<TzoChildWindow *>({b}));
     EXPECT_EQ(b->dbChanges, 2);
+}
+
+TEST_F(MainWindow, CloseThatFailsKeepsTheWindowAndSaysWhy)
+{
+    TfrmMain &w = Create();
+    FakeContext *a = Logon("DB2INST1", "SAMPLE");
+    auto *child = new FakeChild(a);
+    w.AddChildWindow(child);
+    child->closeFailure = "SQL30081N  A communication error has been detected.";
+    QStringList shown;
+    {
+        BoxAnswerer boxes;
+        child->close();
+        shown = boxes.texts;
+    }
+    EXPECT_EQ(shown, QStringList({"SQL30081N  A communication error has been detected."}));
+    EXPECT_TRUE(w.ChildWindows().contains(child));
+    child->closeFailure.clear();
 }
 
 TEST_F(MainWindow, WindowThatClosesItselfLeavesTheFrame)

@@ -2,12 +2,12 @@
 // actions on the focused widget.
 #include "mainwindow_fakes.h"
 
-#include "app/actionhandlers.h"
-#include "app/commandline.h"
-#include "app/folders.h"
+#include "app/core/actionhandlers.h"
+#include "app/core/commandline.h"
+#include "app/core/folders.h"
+#include "app/core/options.h"
+#include "app/core/registry.h"
 #include "app/mainwindow.h"
-#include "app/options.h"
-#include "app/registry.h"
 #include "app/shortcuts.h"
 #include "app/usermenus.h"
 

@@ -3,9 +3,9 @@
 // to the file to write. Skipped otherwise.
 #include "mainwindow_fakes.h"
 
-#include "app/folders.h"
+#include "app/core/folders.h"
+#include "app/core/registry.h"
 #include "app/mainwindow.h"
-#include "app/registry.h"
 #include "app/workspacelist.h"
 
 #include <QGuiApplication>

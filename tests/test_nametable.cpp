@@ -1,11 +1,11 @@
 // The script name table's initial data on the test server: all rows or none.
+#include "app/core/options.h"
 #include "db/dbcontext.h"
-#include "app/options.h"
-#include "controls/fradata.h"
 #include "objects/nametable.h"
-#include "objects/nametableeditor.h"
-#include "objects/objectlistwindow.h"
 #include "objects/scriptplanner.h"
+#include "objects/ui/nametableeditor.h"
+#include "objects/ui/objectlistwindow.h"
+#include "sql/ui/fradata.h"
 #include "tests/modalanswers.h"
 
 #include <QComboBox>

@@ -1,17 +1,17 @@
 // The object list's actions driven as a user would on the test server:
 // opening through the registry, copy, delete's passes, script output.
-#include "app/childwindow.h"
-#include "app/options.h"
-#include "controls/listview.h"
-#include "db/objectkind.h"
-#include "objects/copybuffer.h"
-#include "objects/objectactions.h"
-#include "objects/objectlistwindow.h"
-#include "objects/grepdialog.h"
-#include "objects/scriptoptiondialog.h"
+#include "app/core/options.h"
+#include "app/core/registry.h"
 #include "app/mainwindow.h"
-#include "definitions/ddlpreview.h"
-#include "app/registry.h"
+#include "controls/childwindow.h"
+#include "db/objectkind.h"
+#include "definitions/ui/ddlpreview.h"
+#include "objects/copybuffer.h"
+#include "objects/ui/grepdialog.h"
+#include "objects/ui/listview.h"
+#include "objects/ui/objectactions.h"
+#include "objects/ui/objectlistwindow.h"
+#include "objects/ui/scriptoptiondialog.h"
 #include "tests/livedb.h"
 #include "tests/modalanswers.h"
 #include "tests/scopedwriter.h"
@@ -115,7 +115,7 @@ TEST_F(ObjectActions, EnablingCopyAndOpenThroughTheRegistry)
 
     // A table opens through its factory; a view without one says so.
     QList<TzoOpenRequest> opened;
-    const ScopedWindowFactory tables(Table, [&](TfrmObject *, const TzoOpenRequest &r) -> TzoChildWindow * {
+    const ScopedWindowFactory tables(Table, [&](TzoContextWindow *, const TzoOpenRequest &r) -> TzoChildWindow * {
         opened << r;
         return nullptr;
     });

@@ -1,4 +1,4 @@
-#include "app/options.h"
+#include "app/core/options.h"
 #include "objects/objectlistquery.h"
 #include "objects/objecttree.h"
 

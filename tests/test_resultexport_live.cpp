@@ -37,9 +37,7 @@ protected:
         REQUIRE_LIVE_DB();
         if (xlsxtest::Python().isEmpty())
             GTEST_SKIP() << "python3-openpyxl is not installed";
-        const LiveDb live = LiveDbSettings();
-        context = std::make_unique<TzoDBContext>();
-        context->Open(live.user, live.password, live.database, TzoOpenSettings{});
+        context = OpenLive();
     }
     QJsonArray ReadBack(const QString &file)
     {

@@ -1,11 +1,11 @@
 // Script output: where each object's script and GRANT statements go (one
 // table of cases), and a whole run with a stand-in script writer.
-#include "app/options.h"
+#include "app/core/options.h"
 #include "db/dbcontext.h"
 #include "db/objectkind.h"
 #include "definitions/defregistry.h"
-#include "objects/scriptoutput.h"
 #include "objects/savesource.h"
+#include "objects/scriptoutput.h"
 #include "objects/scriptplanner.h"
 #include "tests/fakeconnection.h"
 #include "tests/scopedwriter.h"

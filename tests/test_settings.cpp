@@ -1,11 +1,11 @@
-#include "app/editoroptions.h"
-#include "app/folders.h"
-#include "app/optionio.h"
-#include "app/optionstore.h"
-#include "app/registry.h"
-#include "app/reservedwords.h"
+#include "app/core/editoroptions.h"
+#include "app/core/folders.h"
+#include "app/core/optionio.h"
+#include "app/core/optionstore.h"
+#include "app/core/registry.h"
+#include "app/core/reservedwords.h"
+#include "app/core/workspace.h"
 #include "app/shortcuts.h"
-#include "app/workspace.h"
 
 #include <QTemporaryDir>
 #include "tests/qtprinters.h"

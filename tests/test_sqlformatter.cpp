@@ -1,6 +1,6 @@
 #include "sql/sqlformatter.h"
 
-#include "app/options.h"
+#include "app/core/options.h"
 #include "tests/formatsample.h"
 #include "tests/qtprinters.h"
 #include "tests/sqltokens.h"

@@ -1,6 +1,6 @@
 // The SQL history files: adding, wrapping at SQLBuf, lowering SQLBuf, the
 // index file, bounds and encodings.
-#include "app/sqlhistory.h"
+#include "sql/sqlhistory.h"
 #include "sql/textfile.h"
 
 #include <QDir>

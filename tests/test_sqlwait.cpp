@@ -1,6 +1,6 @@
 // Long statements do not freeze the program: the work runs on a worker
 // thread while events are processed, input is held off and Escape cancels.
-#include "db/inputguard.h"
+#include "controls/inputguard.h"
 #include "db/sqlwait.h"
 
 #include <QGuiApplication>

@@ -1,10 +1,10 @@
 // The history window and the plan frame, driven as a user would.
-#include "app/options.h"
-#include "app/sqlhistory.h"
-#include "editor/memo.h"
-#include "sql/explainframe.h"
-#include "sql/sqllogdialog.h"
-#include "tests/boxanswerer.h"
+#include "app/core/options.h"
+#include "editor/ui/memo.h"
+#include "sql/sqlhistory.h"
+#include "sql/ui/explainframe.h"
+#include "sql/ui/sqllogdialog.h"
+#include "tests/modalanswers.h"
 #include "tools/xlsx/xlsxsheet.h"
 #include "tools/xlsx/xlsxworkbook.h"
 

@@ -17,14 +17,6 @@
 namespace {
 
 
-std::unique_ptr<TzoDBContext> OpenLive(std::unique_ptr<DbConnection> driver = {})
-{
-    const LiveDb live = LiveDbSettings();
-    auto context = std::make_unique<TzoDBContext>(std::move(driver));
-    context->Open(live.user, live.password, live.database, TzoOpenSettings{});
-    return context;
-}
-
 qint64 Count(TzoDBContext &db, const QString &sql)
 {
     TzoSQLQuery &q = db.OpenQuery(sql);

@@ -1,18 +1,18 @@
 // The SQL window on the test server, driven as a user would: statements with
 // and without results, errors with continue, partial execution, bind
 // variables across statements, the history and the explain mode.
-#include "app/options.h"
-#include "app/sqlhistory.h"
-#include "controls/fradata.h"
-#include "editor/memo.h"
-#include "objects/objectlistwindow.h"
-#include "sql/explainframe.h"
-#include "sql/sqlwindow.h"
+#include "app/core/options.h"
+#include "editor/ui/memo.h"
+#include "objects/ui/objectlistwindow.h"
+#include "sql/sqlhistory.h"
 #include "sql/textfile.h"
-#include "tests/boxanswerer.h"
+#include "sql/ui/explainframe.h"
+#include "sql/ui/fradata.h"
+#include "sql/ui/sqlwindow.h"
 #include "tests/explainingconnection.h"
 #include "tests/formtesthelpers.h"
 #include "tests/livedb.h"
+#include "tests/modalanswers.h"
 
 #include <QTabWidget>
 #include <QTableWidget>
@@ -207,8 +207,8 @@ TEST_F(SqlWindow, FilesOpenSortedAndSave)
 } // namespace
 
 #include "app/mainwindow.h"
-#include "sql/execscriptwindow.h"
-#include "sql/sqlservices.h"
+#include "sql/ui/execscriptwindow.h"
+#include "sql/ui/sqlservices.h"
 
 #include <QAction>
 #include <QComboBox>

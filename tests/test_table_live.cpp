@@ -7,6 +7,7 @@
 // is the one statement of a re-creation it does not take, so the runner here
 // hands it over in PostgreSQL's spelling; its DB2 text is checked on the
 // scripted connection (test_tableplan.cpp).
+#include "app/core/options.h"
 #include "db/dbcontext.h"
 #include "db/dberror.h"
 #include "db/objectkind.h"
@@ -14,7 +15,6 @@
 #include "definitions/indexmodel.h"
 #include "definitions/tablekinds.h"
 #include "definitions/tablerecreate.h"
-#include "app/options.h"
 #include "objects/scriptoutput.h"
 #include "tests/livedb.h"
 

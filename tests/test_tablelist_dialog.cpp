@@ -1,7 +1,7 @@
 // The table picker on the test server: schema, kinds, search and the names
 // it returns.
 #include "db/dbcontext.h"
-#include "sql/tablelistdialog.h"
+#include "sql/ui/tablelistdialog.h"
 #include "tests/livedb.h"
 
 #include <QComboBox>

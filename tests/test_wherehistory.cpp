@@ -1,6 +1,6 @@
 // Filter histories: one INI file per table in the work folder.
-#include "app/folders.h"
-#include "app/options.h"
+#include "app/core/folders.h"
+#include "app/core/options.h"
 #include "db/wherehistory.h"
 
 #include <QDir>

@@ -5,7 +5,7 @@
 
 namespace {
 
-bool IsNameChar(QChar c)
+bool IsFormulaNameChar(QChar c)
 {
     return c.isLetterOrNumber() || c == '_' || c == '.' || c == '$' || c == '\\';
 }
@@ -43,7 +43,7 @@ qsizetype BracketEnd(const QString &f, qsizetype i)
 
 qsizetype NameEnd(const QString &f, qsizetype i)
 {
-    while (i < f.size() && IsNameChar(f[i]))
+    while (i < f.size() && IsFormulaNameChar(f[i]))
         ++i;
     return i;
 }
@@ -118,7 +118,7 @@ QString XlsxShiftFormula(const QString &f, int rows, int cols)
             const qsizetype end = BracketEnd(f, i);
             out += QStringView(f).mid(i, end - i);
             i = end;
-        } else if (IsNameChar(c)) {
+        } else if (IsFormulaNameChar(c)) {
             const qsizetype end = NameEnd(f, i);
             const QString token = f.mid(i, end - i);
             const QChar next = end < f.size() ? f[end] : QChar();
@@ -128,7 +128,7 @@ QString XlsxShiftFormula(const QString &f, int rows, int cols)
                 continue;
             }
             // Whole columns ("A:C") and whole rows ("3:5").
-            if (next == ':' && end + 1 < f.size() && IsNameChar(f[end + 1])) {
+            if (next == ':' && end + 1 < f.size() && IsFormulaNameChar(f[end + 1])) {
                 const qsizetype end2 = NameEnd(f, end + 1);
                 const QString token2 = f.mid(end + 1, end2 - end - 1);
                 const auto c1 = ColumnPattern().match(token), c2 = ColumnPattern().match(token2);
@@ -176,7 +176,7 @@ QString XlsxReplaceSheetPrefix(const QString &f, const QString &sheet, const QSt
             const qsizetype end = c == '"' ? QuotedEnd(f, i) : BracketEnd(f, i);
             out += QStringView(f).mid(i, end - i);
             i = end;
-        } else if (c == '\'' || IsNameChar(c)) {
+        } else if (c == '\'' || IsFormulaNameChar(c)) {
             const qsizetype end = c == '\'' ? QuotedEnd(f, i) : NameEnd(f, i);
             const QString token = f.mid(i, end - i);
             if (end < f.size() && f[end] == '!') {

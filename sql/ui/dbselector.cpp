@@ -1,0 +1,61 @@
+#include "sql/ui/dbselector.h"
+
+#include "controls/contextwindow.h"
+#include "controls/shell.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolBar>
+#include <QSignalBlocker>
+
+QStringList DatabaseEntries(TzoContextWindow *fallback)
+{
+    if (Shell *main = AppShell()) {
+        QStringList names;
+        for (TzoContextWindow *context : main->ContextWindows())
+            names << context->ConnectText();
+        return names;
+    }
+    return fallback ? QStringList{fallback->ConnectText()} : QStringList();
+}
+
+TzoContextWindow *ContextOfEntry(const QString &entry, TzoContextWindow *fallback)
+{
+    if (Shell *main = AppShell())
+        if (TzoContextWindow *context = main->FindObjectList(entry))
+            return context;
+    return fallback && fallback->ConnectText() == entry ? fallback : nullptr;
+}
+
+TzoDBContext *DbOf(TzoContextWindow *context)
+{
+    return context ? context->DbContext() : nullptr;
+}
+
+bool ReloadDatabaseCombo(QComboBox *combo, const QString &selected, TzoContextWindow *fallback)
+{
+    const QSignalBlocker block(combo);
+    combo->clear();
+    const QStringList entries = DatabaseEntries(fallback);
+    combo->addItems(entries);
+    const int index = int(entries.indexOf(selected));
+    combo->setCurrentIndex(index);
+    return index >= 0;
+}
+
+TzoDatabaseBoxes AddDatabaseBoxes(QToolBar *bar, const QString &databaseLabel)
+{
+    TzoDatabaseBoxes boxes;
+    bar->addWidget(new QLabel(databaseLabel, bar));
+    boxes.database = new QComboBox(bar);
+    boxes.database->setObjectName(QStringLiteral("cmbDBName"));
+    boxes.database->setMinimumWidth(180);
+    bar->addWidget(boxes.database);
+    bar->addWidget(new QLabel(QStringLiteral(" 区切り文字 "), bar));
+    boxes.separator = new QLineEdit(bar);
+    boxes.separator->setObjectName(QStringLiteral("txtSeparater"));
+    boxes.separator->setMaximumWidth(60);
+    bar->addWidget(boxes.separator);
+    return boxes;
+}
