@@ -4,6 +4,8 @@
 #include "controls/shell.h"
 
 #include <QComboBox>
+#include <QMenuBar>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolBar>
@@ -58,4 +60,18 @@ TzoDatabaseBoxes AddDatabaseBoxes(QToolBar *bar, const QString &databaseLabel)
     boxes.separator->setMaximumWidth(60);
     bar->addWidget(boxes.separator);
     return boxes;
+}
+
+QToolBar *AddCommandBar(QWidget *window, QVBoxLayout *layout, QMenu *menu)
+{
+    if (!AppShell()) { // alone (tests, tools) the window shows its own menu bar
+        auto *bar = new QMenuBar(window);
+        bar->addMenu(menu);
+        layout->setMenuBar(bar);
+    }
+    auto *commands = new QToolBar(window);
+    commands->setObjectName(QStringLiteral("tolCmd"));
+    commands->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    layout->addWidget(commands);
+    return commands;
 }

@@ -5,6 +5,9 @@
 class QComboBox;
 class QLineEdit;
 class QToolBar;
+class QWidget;
+class QVBoxLayout;
+class QMenu;
 class TzoContextWindow;
 class TzoDBContext;
 
@@ -30,3 +33,8 @@ struct TzoDatabaseBoxes {
     QLineEdit *separator = nullptr;
 };
 TzoDatabaseBoxes AddDatabaseBoxes(QToolBar *bar, const QString &databaseLabel);
+
+// The command bar of a workbench window ("tolCmd", captions under the
+// images) added to its layout; without a shell to show the window's menu,
+// the window gets a menu bar of its own holding menu.
+QToolBar *AddCommandBar(QWidget *window, QVBoxLayout *layout, QMenu *menu);

@@ -80,15 +80,8 @@ void TfrmExecScript::CreateWidgets()
                        QStringLiteral("選択|選択中のスクリプトを実行予定リストに追加します。"), -1);
     mnuScript = new QMenu(QStringLiteral("スクリプト実行(&O)"), this);
     mnuScript->addAction(actExec);
-    if (!AppShell()) { // alone (tests, tools) the window shows its own menu bar
-        auto *menu = new QMenuBar(this);
-        menu->addMenu(mnuScript);
-        layout->setMenuBar(menu);
-    }
 
-    tolCmd = new QToolBar(this);
-    tolCmd->setObjectName(QStringLiteral("tolCmd"));
-    tolCmd->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    tolCmd = AddCommandBar(this, layout, mnuScript);
     tolCmd->addAction(actExec);
     tolCmd->addAction(actExit);
     tolCmd->addSeparator();
@@ -99,7 +92,6 @@ void TfrmExecScript::CreateWidgets()
     const TzoDatabaseBoxes boxes = AddDatabaseBoxes(tolCmd, QStringLiteral("　データベース "));
     cmbDBName = boxes.database;
     txtSeparater = boxes.separator;
-    layout->addWidget(tolCmd);
 
     m_spl1 = new QSplitter(Qt::Vertical, this);
     m_spl2 = new QSplitter(Qt::Horizontal, m_spl1);

@@ -84,15 +84,8 @@ void TfrmSQL::CreateWidgets()
     }
     mnuSQL = new QMenu(QStringLiteral("SQL実行(&O)"), this);
     mnuSQL->addActions({actExec, actPrev, actNext, actLog, actOpen, actSave});
-    if (!AppShell()) { // alone (tests, tools) the window shows its own menu bar
-        auto *menu = new QMenuBar(this);
-        menu->addMenu(mnuSQL);
-        layout->setMenuBar(menu);
-    }
 
-    auto *tolCmd = new QToolBar(this);
-    tolCmd->setObjectName(QStringLiteral("tolCmd"));
-    tolCmd->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    QToolBar *tolCmd = AddCommandBar(this, layout, mnuSQL);
     tolCmd->addActions({actExec, actPrev, actNext, actLog, actExit});
     tolCmd->addSeparator();
     tolCmd->addActions({actOpen, actSave});
@@ -111,7 +104,6 @@ void TfrmSQL::CreateWidgets()
     const TzoDatabaseBoxes boxes = AddDatabaseBoxes(tolCmd, QStringLiteral(" データベース "));
     cmbDBName = boxes.database;
     txtSeparater = boxes.separator;
-    layout->addWidget(tolCmd);
 
     m_splSQL = new QSplitter(Qt::Vertical, this);
     m_splSQL->setObjectName(QStringLiteral("splSQL"));
