@@ -409,18 +409,18 @@ void TfrmMain::AddChildWindow(TzoChildWindow *window)
         const QString caption = window->TaskCaption().isEmpty() ? window->windowTitle() : window->TaskCaption();
         m_task->AddButton(window, MainImage(window->Kind()), caption, window->windowTitle());
     }
-    connect(window, &TzoChildWindow::TaskCaptionChanged, this,
+    connect(window, &TzoChildWindow::taskCaptionChanged, this,
             Guarded([this, window](const QString &caption) { m_task->SetTitle(window, caption); }));
     connect(window, &QWidget::windowTitleChanged, this, Guarded([this, window](const QString &title) {
         m_task->SetHint(window, title);
         if (window->TaskCaption().isEmpty())
             m_task->SetTitle(window, title);
     }));
-    connect(window, &TzoChildWindow::KindChanged, this, Guarded([this, window, sub](int kind) {
+    connect(window, &TzoChildWindow::kindChanged, this, Guarded([this, window, sub](int kind) {
         m_task->SetIcon(window, MainImage(kind));
         sub->setWindowIcon(MainImage(kind));
     }));
-    connect(window, &TzoChildWindow::Closing, this, Guarded(this, &TfrmMain::ChildClosing));
+    connect(window, &TzoChildWindow::closing, this, Guarded(this, &TfrmMain::ChildClosing));
     connect(window, &TzoChildWindow::statusTextChanged, this, Guarded(this, &TfrmMain::SetStatusText));
     connect(window, &TzoChildWindow::progressChanged, this, Guarded(this, &TfrmMain::ShowProgress));
     connect(window, &TzoChildWindow::objectCountChanged, this, Guarded(this, &TfrmMain::ShowObjectCount));

@@ -16,7 +16,7 @@ void TzoChildWindow::SetKind(int kind)
 {
     m_kind = kind;
     setWindowIcon(MainImage(kind));
-    Q_EMIT KindChanged(kind);
+    Q_EMIT kindChanged(kind);
 }
 
 void TzoChildWindow::SetTaskCaption(const QString &caption)
@@ -24,7 +24,7 @@ void TzoChildWindow::SetTaskCaption(const QString &caption)
     if (caption == m_taskCaption)
         return;
     m_taskCaption = caption;
-    Q_EMIT TaskCaptionChanged(caption);
+    Q_EMIT taskCaptionChanged(caption);
 }
 
 void TzoChildWindow::closeEvent(QCloseEvent *event)
@@ -38,7 +38,7 @@ void TzoChildWindow::closeEvent(QCloseEvent *event)
         event->accept();
         if (!m_closingSent) {
             m_closingSent = true;
-            Q_EMIT Closing(this);
+            Q_EMIT closing(this);
         }
         // A window that closes itself takes its MDI frame along; when the frame
         // started the close it is already hidden by then.

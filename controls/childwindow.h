@@ -67,14 +67,14 @@ Q_SIGNALS:
     void statusTextChanged(int panel, const QString &text);
     void progressChanged(int done, int total);
     void objectCountChanged();
-    void TaskCaptionChanged(const QString &caption);
-    void KindChanged(int kind);
+    void taskCaptionChanged(const QString &caption);
+    void kindChanged(int kind);
     // Sent once the window has agreed to close, while it is still whole.
-    void Closing(TzoChildWindow *window);
+    void closing(TzoChildWindow *window);
 
 protected:
     // Subclasses that override this must call it: the main window relies on
-    // Closing to update its selector, task bar and workspace.
+    // closing to update its selector, task bar and workspace.
     void closeEvent(QCloseEvent *event) override;
 
 private:
