@@ -26,13 +26,13 @@ const char FormatUsage[] =
     "  --reserve-case 0|1|2  reserved words 0 upper case, 1 lower case, 2 unchanged\n"
     "  --item-case 0|1|2   other words 0 upper case, 1 lower case, 2 unchanged\n";
 
-struct TOptionArg {
+struct FormatOptionArg {
     const char *name;
     int TFormatOption::*field;
     int max;
 };
 
-const TOptionArg OptionArgs[] = {
+const FormatOptionArg OptionArgs[] = {
     {"--indent", &TFormatOption::Indent, 64},
     {"--item-return", &TFormatOption::ItemReturn, 1},
     {"--reserve-pos", &TFormatOption::ReservePos, 1},
@@ -61,8 +61,8 @@ int RunFormat(const QStringList &args)
             value = arg.mid(eq + 1);
             arg.truncate(eq);
         }
-        const TOptionArg *known = nullptr;
-        for (const TOptionArg &o : OptionArgs)
+        const FormatOptionArg *known = nullptr;
+        for (const FormatOptionArg &o : OptionArgs)
             if (arg == QLatin1String(o.name))
                 known = &o;
         if (known) {

@@ -13,7 +13,7 @@ TzoSQLConnection::~TzoSQLConnection() { Close(); }
 void TzoSQLConnection::ConnectDatabase()
 {
     RunWaiting([this] { m_driver->Connect(UserName, Password, DatabaseName); });
-    TransDesc = TTransactionDesc{0, TTransactionDesc::ReadCommitted};
+    TransDesc = TransactionSettings{0, TransactionSettings::ReadCommitted};
 }
 
 void TzoSQLConnection::Close()
@@ -24,14 +24,14 @@ void TzoSQLConnection::Close()
 
 bool TzoSQLConnection::Connected() const { return m_driver->Connected(); }
 
-void TzoSQLConnection::StartTransaction(const TTransactionDesc &) { m_driver->StartTransaction(); }
+void TzoSQLConnection::StartTransaction(const TransactionSettings &) { m_driver->StartTransaction(); }
 
-void TzoSQLConnection::Commit(const TTransactionDesc &)
+void TzoSQLConnection::Commit(const TransactionSettings &)
 {
     RunWaiting([this] { m_driver->Commit(); });
 }
 
-void TzoSQLConnection::Rollback(const TTransactionDesc &)
+void TzoSQLConnection::Rollback(const TransactionSettings &)
 {
     RunWaiting([this] { m_driver->Rollback(); });
 }

@@ -7,7 +7,7 @@
 
 // The transaction descriptor: DB2 has one unit of work per connection, so
 // every window of a connection context works with this one.
-struct TTransactionDesc {
+struct TransactionSettings {
     enum Isolation { ReadCommitted, RepeatableRead, DirtyRead, Custom };
     int TransactionID = 0;
     Isolation IsolationLevel = ReadCommitted;
@@ -29,7 +29,7 @@ public:
     QString Password;      // never logged or shown
     QString CurrentSchema; // the server's CURRENT SCHEMA after connecting
     QString DatabaseName;  // data source name or connection string
-    TTransactionDesc TransDesc;
+    TransactionSettings TransDesc;
 
     // Connects with UserName, Password and DatabaseName and resets TransDesc.
     // Driver errors propagate.
@@ -38,9 +38,9 @@ public:
     void Close();
     bool Connected() const;
 
-    void StartTransaction(const TTransactionDesc &desc);
-    void Commit(const TTransactionDesc &desc);
-    void Rollback(const TTransactionDesc &desc);
+    void StartTransaction(const TransactionSettings &desc);
+    void Commit(const TransactionSettings &desc);
+    void Rollback(const TransactionSettings &desc);
     bool InTransaction() const;
 
     // Runs a blocking call on this connection without freezing the program

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-EListError::EListError(int index)
+ParseListIndexError::ParseListIndexError(int index)
     : std::out_of_range("list index out of bounds"),
       message(QStringLiteral("リストのインデックスが範囲を超えています (%1)").arg(index))
 {
@@ -50,7 +50,7 @@ int TzoParseList::Add(const QString &name, const QString &alias)
 void TzoParseList::Insert(int index, const QString &name, const QString &alias)
 {
     if (index < 0 || index > count)
-        throw EListError(index);
+        throw ParseListIndexError(index);
     if (count == capacity)
         Grow();
     for (int i = count; i > index; --i)
@@ -62,7 +62,7 @@ void TzoParseList::Insert(int index, const QString &name, const QString &alias)
 void TzoParseList::Check(int index) const
 {
     if (index < 0 || index >= count)
-        throw EListError(index);
+        throw ParseListIndexError(index);
 }
 
 QString TzoParseList::GetName(int index) const

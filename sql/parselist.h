@@ -3,9 +3,9 @@
 #include <stdexcept>
 
 // Raised for an index outside 0..Count-1 of a list.
-class EListError : public std::out_of_range {
+class ParseListIndexError : public std::out_of_range {
 public:
-    explicit EListError(int index);
+    explicit ParseListIndexError(int index);
     QString Message() const { return message; }
 
 private:

@@ -74,7 +74,7 @@ bool TzoScriptRunner::RunLines(const QStringList &lines, TzoScriptRunSummary &su
             summary.Escaped = summary.Stopped = true;
             return false;
         }
-        if (IsSeparatorLine(line, Separator, TSeparatorRule::Script)) {
+        if (IsSeparatorLine(line, Separator, SeparatorRule::Script)) {
             if (!RunBuffered(buffer, summary, failed)) {
                 summary.Stopped = true;
                 return false;

@@ -17,19 +17,19 @@ bool IsCompareChar(QChar c) { return c == '!' || c == '<' || c == '=' || c == '>
 
 enum State { sSelect = 1, sSet, sInsertColumns, sInsertValues, sTables, sCondition, sGroup, sHaving, sOrder };
 
-struct TKeyword {
+struct AnalyzerKeyword {
     const char *text;
     int kind;
 };
-const TKeyword Keywords[] = {
+const AnalyzerKeyword Keywords[] = {
     {"SELECT", skSelect}, {"INSERT", skInsert}, {"UPDATE", skUpdate}, {"DELETE", skDelete},
     {"CREATE VIEW", skCreateView},
 };
 
 // One pass of the clause analyser over one statement of the text.
-class TAnalyzer {
+class SqlTextAnalyzer {
 public:
-    TAnalyzer(const QString &text, TzoParseList &columns, TzoParseList &tables, QString &viewName,
+    SqlTextAnalyzer(const QString &text, TzoParseList &columns, TzoParseList &tables, QString &viewName,
               const QString &message, QStringList &whereTokens, QStringList &groupItems,
               QStringList &havingTokens, TzoParseList &orderItems)
         : t(text), Columns(columns), Tables(tables), ViewName(viewName), message(message),
@@ -83,7 +83,7 @@ private:
     QStringList values;
 };
 
-void TAnalyzer::AddPair(TzoParseList &list, QString name, QString alias)
+void SqlTextAnalyzer::AddPair(TzoParseList &list, QString name, QString alias)
 {
     if (state == sTables && alias.isEmpty()) {
         const qsizetype blank = name.indexOf(' ');
@@ -104,7 +104,7 @@ void TAnalyzer::AddPair(TzoParseList &list, QString name, QString alias)
     list.Add(name, alias);
 }
 
-void TAnalyzer::AddToken(qsizetype from, qsizetype to)
+void SqlTextAnalyzer::AddToken(qsizetype from, qsizetype to)
 {
     const QString token = Trimmed(from, to);
     if (token.isEmpty())
@@ -112,7 +112,7 @@ void TAnalyzer::AddToken(qsizetype from, qsizetype to)
     (state == sCondition ? WhereTokens : HavingTokens).append(token);
 }
 
-void TAnalyzer::Close(qsizetype end)
+void SqlTextAnalyzer::Close(qsizetype end)
 {
     if (M == S)
         M = end;
@@ -155,7 +155,7 @@ void TAnalyzer::Close(qsizetype end)
 }
 
 // The word t[j..k) follows the blank at i. Returns where the scan goes on.
-qsizetype TAnalyzer::Keyword(qsizetype i, qsizetype j, qsizetype k)
+qsizetype SqlTextAnalyzer::Keyword(qsizetype i, qsizetype j, qsizetype k)
 {
     Q_UNUSED(i);
     const QString word = AsciiUpper(QStringView(t).mid(j, k - j));
@@ -274,11 +274,11 @@ qsizetype TAnalyzer::Keyword(qsizetype i, qsizetype j, qsizetype k)
     return k > j ? k : j;
 }
 
-qsizetype TAnalyzer::FindStatement(qsizetype begin)
+qsizetype SqlTextAnalyzer::FindStatement(qsizetype begin)
 {
     const QStringView text(t);
     for (qsizetype p = begin; p < t.size(); ++p) {
-        for (const TKeyword &keyword : Keywords) {
+        for (const AnalyzerKeyword &keyword : Keywords) {
             const qsizetype len = qsizetype(qstrlen(keyword.text));
             if (p + len <= t.size()
                 && text.mid(p, len).compare(QLatin1String(keyword.text), Qt::CaseInsensitive) == 0) {
@@ -290,7 +290,7 @@ qsizetype TAnalyzer::FindStatement(qsizetype begin)
     return -1;
 }
 
-int TAnalyzer::Run(qsizetype begin, qsizetype &furtherAt)
+int SqlTextAnalyzer::Run(qsizetype begin, qsizetype &furtherAt)
 {
     furtherAt = -1;
     kind = skNone;
@@ -448,7 +448,7 @@ int AnalyzeSql(const QString &text, TzoParseList &Columns, TzoParseList &Tables,
                QStringList &HavingTokens, TzoParseList &OrderItems)
 {
     ViewName.clear();
-    TAnalyzer analyzer(text, Columns, Tables, ViewName, errorMessage, WhereTokens, GroupItems,
+    SqlTextAnalyzer analyzer(text, Columns, Tables, ViewName, errorMessage, WhereTokens, GroupItems,
                        HavingTokens, OrderItems);
     qsizetype further = -1;
     const int kind = analyzer.Run(0, further);
@@ -462,7 +462,7 @@ int AnalyzeSql(const QString &text, TzoParseList &Columns, TzoParseList &Tables,
     return kind;
 }
 
-bool AnalyzeSql(const QString &text, const QString &errorMessage, TSqlAnalysis &result, QString *error)
+bool AnalyzeSql(const QString &text, const QString &errorMessage, SqlAnalysis &result, QString *error)
 {
     try {
         result.Kind = AnalyzeSql(text, result.Columns, result.Tables, result.ViewName, errorMessage,

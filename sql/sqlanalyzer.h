@@ -5,7 +5,7 @@
 #include <QStringList>
 
 // Statement kinds AnalyzeSql returns.
-enum TSqlStatementKind {
+enum SqlStatementKind {
     skNone = 0,
     skSelect = 1,
     skInsert = 2,
@@ -31,7 +31,7 @@ int AnalyzeSql(const QString &text, TzoParseList &Columns, TzoParseList &Tables,
                QStringList &HavingTokens, TzoParseList &OrderItems);
 
 // The lists of one analysis, for callers that want them together.
-struct TSqlAnalysis {
+struct SqlAnalysis {
     int Kind = skNone;
     TzoParseList Columns, Tables, OrderItems;
     QString ViewName;
@@ -39,5 +39,5 @@ struct TSqlAnalysis {
 };
 // Runs AnalyzeSql into result; returns false (keeping what was recorded and
 // the message in *error) instead of raising.
-bool AnalyzeSql(const QString &text, const QString &errorMessage, TSqlAnalysis &result,
+bool AnalyzeSql(const QString &text, const QString &errorMessage, SqlAnalysis &result,
                 QString *error = nullptr);

@@ -6,7 +6,7 @@
 
 namespace sqlformat {
 
-void TEngine::KeywordLine(const QString &text, int newClause)
+void SqlFormatEngine::KeywordLine(const QString &text, int newClause)
 {
     Flush();
     clause = newClause;
@@ -15,7 +15,7 @@ void TEngine::KeywordLine(const QString &text, int newClause)
     Put(AlignKeyword(text));
 }
 
-void TEngine::StatementClause(const QString &up, QStringView word, int w, bool &consumed)
+void SqlFormatEngine::StatementClause(const QString &up, QStringView word, int w, bool &consumed)
 {
     if (up.isEmpty())
         return;
@@ -118,7 +118,7 @@ void TEngine::StatementClause(const QString &up, QStringView word, int w, bool &
 
 // --- clauses 1, 3, 4, 5, 7, 9: one item per line
 
-void TEngine::Item(QStringView word, bool consumed, int c, int after, int &next)
+void SqlFormatEngine::Item(QStringView word, bool consumed, int c, int after, int &next)
 {
     if (!consumed) {
         if (TailIs(')'))
@@ -129,13 +129,13 @@ void TEngine::Item(QStringView word, bool consumed, int c, int after, int &next)
         return;
     const bool anyParens = inParens || inInsertParens;
     switch (tk[size_t(c)].Kind) {
-    case TFmtKind::Blank:
+    case FormatTokenKind::Blank:
         if (TailIs(' ') || TailIs(',') || AtLineStart())
             break;
         if (anyParens || (!IsClauseWordAt(after) && !IsCommaAt(after) && !AtEnd(after)))
             Put(u" ");
         break;
-    case TFmtKind::LineBreak:
+    case FormatTokenKind::LineBreak:
         if (IsCommentAt(after) && !AtLineStart()) {
             // A comment on the next line gets a line of its own.
             EmitBreak();
@@ -145,16 +145,16 @@ void TEngine::Item(QStringView word, bool consumed, int c, int after, int &next)
             Put(u" ");
         }
         break;
-    case TFmtKind::LineComment:
-    case TFmtKind::BlockComment:
+    case FormatTokenKind::LineComment:
+    case FormatTokenKind::BlockComment:
         TakeOver(c, next);
         break;
-    case TFmtKind::Literal:
+    case FormatTokenKind::Literal:
         PutUnit(c);
         break;
-    case TFmtKind::Word:
+    case FormatTokenKind::Word:
         break;
-    case TFmtKind::Delim:
+    case FormatTokenKind::Delim:
         switch (t[tk[size_t(c)].Start].unicode()) {
         case ',':
             ItemComma(after, next);
@@ -168,7 +168,7 @@ void TEngine::Item(QStringView word, bool consumed, int c, int after, int &next)
             break;
         case ')':
             Put(u")");
-            if (clause == cInsert && TakeOverTrailing(after, next) != TTakeOver::EndedLine)
+            if (clause == cInsert && TakeOverTrailing(after, next) != FormatTakeOver::EndedLine)
                 NewLineUnlessAtEnd(next);
             break;
         case ';':
@@ -188,7 +188,7 @@ void TEngine::Item(QStringView word, bool consumed, int c, int after, int &next)
     }
 }
 
-void TEngine::ItemComma(int after, int &next)
+void SqlFormatEngine::ItemComma(int after, int &next)
 {
     const bool insideParens = inParens && ((clause != cInsert && clause != cValues) || inInsertParens);
     if (insideParens || o.ItemReturn == 1) {
@@ -197,7 +197,7 @@ void TEngine::ItemComma(int after, int &next)
     }
     if (o.CommaPos == 1) {
         Put(u",");
-        if (TakeOverTrailing(after, next) != TTakeOver::EndedLine && !IsCommentAt(next)) {
+        if (TakeOverTrailing(after, next) != FormatTakeOver::EndedLine && !IsCommentAt(next)) {
             EmitBreak();
             Put(IndentText() + ContinuationPrefix(clause));
         }
@@ -210,7 +210,7 @@ void TEngine::ItemComma(int after, int &next)
 
 // --- clauses 2, 6, 8: an assignment or condition is held back until its end
 
-void TEngine::AddWordToPending(const QString &w)
+void SqlFormatEngine::AddWordToPending(const QString &w)
 {
     if (!pending.isEmpty()) {
         const bool blank = clause == cSet ? !PendingEndsWithAny(" (-/<>")
@@ -221,10 +221,10 @@ void TEngine::AddWordToPending(const QString &w)
     Pend(w);
 }
 
-void TEngine::AddUnitToPending(int k)
+void SqlFormatEngine::AddUnitToPending(int k)
 {
     const QStringView text = Text(k);
-    const bool paren = tk[size_t(k)].Kind == TFmtKind::Delim && (text[0] == '(' || text[0] == ')');
+    const bool paren = tk[size_t(k)].Kind == FormatTokenKind::Delim && (text[0] == '(' || text[0] == ')');
     if (!pending.isEmpty() && !paren) {
         const QChar c = text[0];
         const QChar tail = pending.back();
@@ -239,13 +239,13 @@ void TEngine::AddUnitToPending(int k)
         if (blank)
             Pend(u" ");
     }
-    if (tk[size_t(k)].Kind == TFmtKind::Delim)
+    if (tk[size_t(k)].Kind == FormatTokenKind::Delim)
         Pend(text);
     else
         PutUnit(k, true);
 }
 
-void TEngine::Condition(const QString &up, QStringView word, bool consumed, int c, int after, int &next)
+void SqlFormatEngine::Condition(const QString &up, QStringView word, bool consumed, int c, int after, int &next)
 {
     if (!consumed) {
         const bool andOr = up == QLatin1String("AND") || up == QLatin1String("OR");
@@ -266,23 +266,23 @@ void TEngine::Condition(const QString &up, QStringView word, bool consumed, int 
     if (c < 0 || c >= n)
         return;
     switch (tk[size_t(c)].Kind) {
-    case TFmtKind::Blank:
-    case TFmtKind::Word:
+    case FormatTokenKind::Blank:
+    case FormatTokenKind::Word:
         break;
-    case TFmtKind::LineBreak:
+    case FormatTokenKind::LineBreak:
         if (IsCommentAt(after) && !AtLineStart()) {
             Pend(br);
             Pend(CommentContinuation());
         }
         break;
-    case TFmtKind::LineComment:
+    case FormatTokenKind::LineComment:
         TakeOver(c, next);
         break;
-    case TFmtKind::BlockComment:
-    case TFmtKind::Literal:
+    case FormatTokenKind::BlockComment:
+    case FormatTokenKind::Literal:
         AddUnitToPending(c);
         break;
-    case TFmtKind::Delim: {
+    case FormatTokenKind::Delim: {
         const QChar ch = t[tk[size_t(c)].Start];
         if (ch == ';' || IsLoneSlash(c))
             break;
@@ -298,7 +298,7 @@ void TEngine::Condition(const QString &up, QStringView word, bool consumed, int 
 }
 
 // AND / OR at the top of a condition. Returns true when it took over the unit c.
-bool TEngine::AndOr(QStringView word, int c, int after, int &next)
+bool SqlFormatEngine::AndOr(QStringView word, int c, int after, int &next)
 {
     Flush();
     const QString w = WordCase(word);
@@ -311,8 +311,8 @@ bool TEngine::AndOr(QStringView word, int c, int after, int &next)
     } else if (o.AndPos == 1) {
         Put(TailIs(' ') || AtLineStart() ? w : QString(' ' + w));
         const bool onComment = IsComment(c);
-        const TTakeOver taken = onComment ? TakeOver(c, next) : TakeOverTrailing(c, next);
-        if (taken == TTakeOver::None && !IsCommentAt(after)) {
+        const FormatTakeOver taken = onComment ? TakeOver(c, next) : TakeOverTrailing(c, next);
+        if (taken == FormatTakeOver::None && !IsCommentAt(after)) {
             EmitBreak();
             Put(IndentText() + ContinuationPrefix(clause));
         }
@@ -326,41 +326,41 @@ bool TEngine::AndOr(QStringView word, int c, int after, int &next)
 
 // --- comments inside statements
 
-TTakeOver TEngine::TakeOverTrailing(int from, int &next)
+FormatTakeOver SqlFormatEngine::TakeOverTrailing(int from, int &next)
 {
     if (from < 0 || from >= n)
-        return TTakeOver::None;
+        return FormatTakeOver::None;
     const int k = NextNonBlank(from);
     if (!IsComment(k))
-        return TTakeOver::None;
+        return FormatTakeOver::None;
     return TakeOver(k, next);
 }
 
 // Copies the comment k unchanged; a comment that ends its line is followed by
 // a new line unless a keyword or a leading comma starts the next one.
-TTakeOver TEngine::TakeOver(int k, int &next)
+FormatTakeOver SqlFormatEngine::TakeOver(int k, int &next)
 {
     Flush();
     if (!AtLineStart() && !TailIs(' '))
         Put(u" ");
     PutUnit(k);
-    const bool line = tk[size_t(k)].Kind == TFmtKind::LineComment;
+    const bool line = tk[size_t(k)].Kind == FormatTokenKind::LineComment;
     int j = k + 1;
     if (!line)
-        while (j < n && tk[size_t(j)].Kind == TFmtKind::Blank)
+        while (j < n && tk[size_t(j)].Kind == FormatTokenKind::Blank)
             ++j;
     next = j;
-    const bool lineEnds = j < n && tk[size_t(j)].Kind == TFmtKind::LineBreak;
+    const bool lineEnds = j < n && tk[size_t(j)].Kind == FormatTokenKind::LineBreak;
     if (!line && !lineEnds)
-        return TTakeOver::Inline;
+        return FormatTakeOver::Inline;
     if (lineEnds)
         next = ++j;
     if (AtEnd(next) || IsClauseWordAt(next)
         || (IsCommaAt(next) && o.CommaPos == 0 && o.ItemReturn == 0))
-        return TTakeOver::EndedLine;
+        return FormatTakeOver::EndedLine;
     EmitBreak();
     Put(CommentContinuation());
-    return TTakeOver::EndedLine;
+    return FormatTakeOver::EndedLine;
 }
 
 } // namespace sqlformat

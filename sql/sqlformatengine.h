@@ -11,18 +11,18 @@ namespace sqlformat {
 enum Clause { cNone = 0, cSelect, cSet, cInsert, cValues, cFrom, cWhere, cGroup, cHaving, cOrder };
 
 // What taking over a trailing comment did.
-enum class TTakeOver { None, Inline, EndedLine };
+enum class FormatTakeOver { None, Inline, EndedLine };
 
 // One formatting run: a single left-to-right pass over the units of the text.
-class TEngine {
+class SqlFormatEngine {
 public:
-    TEngine(QStringView text, const TFormatOption &option, const QString &lineBreak);
+    SqlFormatEngine(QStringView text, const TFormatOption &option, const QString &lineBreak);
     QString Run();
 
 private:
     // --- input
     QStringView Text(int k) const { return t.mid(tk[size_t(k)].Start, tk[size_t(k)].Length); }
-    TFmtKind Kind(int k) const { return k >= 0 && k < n ? tk[size_t(k)].Kind : TFmtKind::Blank; }
+    FormatTokenKind Kind(int k) const { return k >= 0 && k < n ? tk[size_t(k)].Kind : FormatTokenKind::Blank; }
     bool IsDelim(int k, char c) const;
     bool IsComment(int k) const;
     int NextSolid(int k) const { return k < 0 ? n : k >= n ? n : nextSolid[size_t(k)]; }
@@ -77,14 +77,14 @@ private:
     bool AndOr(QStringView word, int c, int after, int &next);
     void AddWordToPending(const QString &w);
     void AddUnitToPending(int k);
-    TTakeOver TakeOver(int k, int &next);
-    TTakeOver TakeOverTrailing(int from, int &next);
+    FormatTakeOver TakeOver(int k, int &next);
+    FormatTakeOver TakeOverTrailing(int from, int &next);
     bool PlainCopy(QStringView word, bool consumed, int c);
     void StateUpdate(int c);
 
     QStringView t;
     int openFrom = -1; // an unterminated comment or quote runs from here to the end
-    std::vector<TFmtToken> tk;
+    std::vector<FormatToken> tk;
     int n = 0;
     std::vector<int> nextSolid, nextNonBlank;
     const TFormatOption &o;

@@ -45,10 +45,10 @@ bool IsExponentStem(QStringView word)
     return digit;
 }
 
-class TLexer {
+class FormatLexer {
 public:
-    explicit TLexer(QStringView text) : t(text), n(int(text.size())) {}
-    std::vector<TFmtToken> Run();
+    explicit FormatLexer(QStringView text) : t(text), n(int(text.size())) {}
+    std::vector<FormatToken> Run();
     int openFrom = -1;
 
 private:
@@ -56,14 +56,14 @@ private:
     int WordRun(int i) const;
     int NameParts(int i);
     int ExponentRun(int start, int end) const;
-    void Push(TFmtKind kind, int start, int end) { tokens.push_back({kind, start, end - start}); }
+    void Push(FormatTokenKind kind, int start, int end) { tokens.push_back({kind, start, end - start}); }
 
     QStringView t;
     int n;
-    std::vector<TFmtToken> tokens;
+    std::vector<FormatToken> tokens;
 };
 
-int TLexer::Quoted(int i)
+int FormatLexer::Quoted(int i)
 {
     const int start = i;
     const QChar q = t[i];
@@ -83,7 +83,7 @@ int TLexer::Quoted(int i)
 }
 
 // Further parts of a name after a quoted part ending at i: .word, ."quoted", ...
-int TLexer::NameParts(int i)
+int FormatLexer::NameParts(int i)
 {
     while (i < n && t[i] == '.') {
         i = ExponentRun(i, WordRun(i));
@@ -96,21 +96,21 @@ int TLexer::NameParts(int i)
 }
 
 // A word start..end that reads 1.5E followed by -3 runs on over the exponent.
-int TLexer::ExponentRun(int start, int end) const
+int FormatLexer::ExponentRun(int start, int end) const
 {
     if (end + 1 < n && t[end] == '-' && IsDigit(t[end + 1]) && IsExponentStem(t.mid(start, end - start)))
         return WordRun(end + 1);
     return end;
 }
 
-int TLexer::WordRun(int i) const
+int FormatLexer::WordRun(int i) const
 {
     while (i < n && IsFmtWordChar(t[i]))
         ++i;
     return i;
 }
 
-std::vector<TFmtToken> TLexer::Run()
+std::vector<FormatToken> FormatLexer::Run()
 {
     tokens.reserve(size_t(n / 3 + 16));
     int i = 0;
@@ -121,20 +121,20 @@ std::vector<TFmtToken> TLexer::Run()
             int j = i + 1;
             while (j < n && IsFmtBlank(t[j]))
                 ++j;
-            Push(TFmtKind::Blank, i, j);
+            Push(FormatTokenKind::Blank, i, j);
             i = j;
         } else if (c == '\r') {
             const int j = next == '\n' ? i + 2 : i + 1;
-            Push(TFmtKind::LineBreak, i, j);
+            Push(FormatTokenKind::LineBreak, i, j);
             i = j;
         } else if (c == '\n') {
-            Push(TFmtKind::LineBreak, i, i + 1);
+            Push(FormatTokenKind::LineBreak, i, i + 1);
             ++i;
         } else if (c == '-' && next == '-') {
             int j = i + 2;
             while (j < n && !IsFmtLineChar(t[j]))
                 ++j;
-            Push(TFmtKind::LineComment, i, j);
+            Push(FormatTokenKind::LineComment, i, j);
             i = j;
         } else if (c == '/' && next == '*') {
             int j = i + 2;
@@ -144,33 +144,33 @@ std::vector<TFmtToken> TLexer::Run()
                 j += 2;
             else
                 openFrom = i;
-            Push(TFmtKind::BlockComment, i, j);
+            Push(FormatTokenKind::BlockComment, i, j);
             i = j;
         } else if (c == '\'' || c == '"') {
             int j = Quoted(i);
             // A quoted name joined to further name parts by periods is one word.
             if (c == '"' && j < n && t[j] == '.') {
                 j = NameParts(j);
-                Push(TFmtKind::Word, i, j);
+                Push(FormatTokenKind::Word, i, j);
             } else {
-                Push(TFmtKind::Literal, i, j);
+                Push(FormatTokenKind::Literal, i, j);
             }
             i = j;
         } else if (IsFmtDelimiter(c)) {
-            Push(TFmtKind::Delim, i, i + 1);
+            Push(FormatTokenKind::Delim, i, i + 1);
             ++i;
         } else {
             int j = WordRun(i);
             if (j < n && (t[j] == '\'' || t[j] == '"') && IsLiteralPrefix(t.mid(i, j - i), t[j])) {
                 j = Quoted(j);
-                Push(TFmtKind::Literal, i, j);
+                Push(FormatTokenKind::Literal, i, j);
                 i = j;
                 continue;
             }
             j = ExponentRun(i, j);
             if (j < n && t[j - 1] == '.' && t[j] == '"')
                 j = NameParts(Quoted(j));
-            Push(TFmtKind::Word, i, j);
+            Push(FormatTokenKind::Word, i, j);
             i = j;
         }
     }
@@ -179,10 +179,10 @@ std::vector<TFmtToken> TLexer::Run()
 
 } // namespace
 
-std::vector<TFmtToken> LexSql(QStringView text, int *openFrom)
+std::vector<FormatToken> LexSql(QStringView text, int *openFrom)
 {
-    TLexer lexer(text);
-    std::vector<TFmtToken> tokens = lexer.Run();
+    FormatLexer lexer(text);
+    std::vector<FormatToken> tokens = lexer.Run();
     if (openFrom)
         *openFrom = lexer.openFrom;
     return tokens;

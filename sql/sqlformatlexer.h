@@ -6,7 +6,7 @@
 // The units the SQL formatter works on. Comments, string literals and quoted
 // names are single units so that nothing inside them is ever taken for a
 // keyword, an operator or a quote, and they can be copied unchanged.
-enum class TFmtKind : unsigned char {
+enum class FormatTokenKind : unsigned char {
     Word,         // a run of word characters (also a name with quoted parts: S."Tab")
     Blank,        // a run of blanks and TABs
     LineBreak,    // CR LF, LF or a lone CR
@@ -16,8 +16,8 @@ enum class TFmtKind : unsigned char {
     Literal,      // '...' or "..." with doubled quotes inside, prefix such as X'..' included
 };
 
-struct TFmtToken {
-    TFmtKind Kind;
+struct FormatToken {
+    FormatTokenKind Kind;
     int Start;
     int Length;
 };
@@ -31,4 +31,4 @@ inline bool IsFmtWordChar(QChar c) { return !IsFmtDelimiter(c) && !IsFmtBlank(c)
 
 // openFrom receives where an unterminated comment or quote starts (it runs to
 // the end of the text), or -1.
-std::vector<TFmtToken> LexSql(QStringView text, int *openFrom = nullptr);
+std::vector<FormatToken> LexSql(QStringView text, int *openFrom = nullptr);

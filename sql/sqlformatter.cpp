@@ -30,17 +30,17 @@ QString CaseConvert(QStringView s, int mode)
 
 } // namespace
 
-TEngine::TEngine(QStringView text, const TFormatOption &option, const QString &lineBreak)
+SqlFormatEngine::SqlFormatEngine(QStringView text, const TFormatOption &option, const QString &lineBreak)
     : t(text), tk(LexSql(text, &openFrom)), n(int(tk.size())), o(option), br(lineBreak)
 {
     nextSolid.resize(size_t(n));
     nextNonBlank.resize(size_t(n));
     int solid = n, nonBlank = n;
     for (int k = n - 1; k >= 0; --k) {
-        const TFmtKind kind = tk[size_t(k)].Kind;
-        if (kind != TFmtKind::Blank) {
+        const FormatTokenKind kind = tk[size_t(k)].Kind;
+        if (kind != FormatTokenKind::Blank) {
             nonBlank = k;
-            if (kind != TFmtKind::LineBreak)
+            if (kind != FormatTokenKind::LineBreak)
                 solid = k;
         }
         nextSolid[size_t(k)] = solid;
@@ -51,18 +51,18 @@ TEngine::TEngine(QStringView text, const TFormatOption &option, const QString &l
 
 // --- input look-ahead
 
-bool TEngine::IsDelim(int k, char c) const
+bool SqlFormatEngine::IsDelim(int k, char c) const
 {
-    return k >= 0 && k < n && tk[size_t(k)].Kind == TFmtKind::Delim && t[tk[size_t(k)].Start] == QLatin1Char(c);
+    return k >= 0 && k < n && tk[size_t(k)].Kind == FormatTokenKind::Delim && t[tk[size_t(k)].Start] == QLatin1Char(c);
 }
 
-bool TEngine::IsComment(int k) const
+bool SqlFormatEngine::IsComment(int k) const
 {
     return k >= 0 && k < n
-        && (tk[size_t(k)].Kind == TFmtKind::LineComment || tk[size_t(k)].Kind == TFmtKind::BlockComment);
+        && (tk[size_t(k)].Kind == FormatTokenKind::LineComment || tk[size_t(k)].Kind == FormatTokenKind::BlockComment);
 }
 
-bool TEngine::IsClauseWordAt(int k)
+bool SqlFormatEngine::IsClauseWordAt(int k)
 {
     static const char *const words[] = {"SELECT", "FROM",   "WHERE",  "GROUP",  "ORDER", "HAVING",
                                         "RIGHT",  "LEFT",   "INNER",  "OUTER",  "JOIN",  "INSERT",
@@ -73,7 +73,7 @@ bool TEngine::IsClauseWordAt(int k)
     bool result = false;
     if (clause == cInsert && IsDelim(s, '(')) {
         result = true;
-    } else if (tk[size_t(s)].Kind == TFmtKind::Word && tk[size_t(s)].Length <= 6) {
+    } else if (tk[size_t(s)].Kind == FormatTokenKind::Word && tk[size_t(s)].Length <= 6) {
         const QStringView w = Text(s);
         for (const char *word : words)
             if (w.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
@@ -88,43 +88,43 @@ bool TEngine::IsClauseWordAt(int k)
     return result;
 }
 
-int TEngine::NextWordTokenIs(int k, const char *word) const
+int SqlFormatEngine::NextWordTokenIs(int k, const char *word) const
 {
     const int s = NextSolid(k);
-    if (s < n && tk[size_t(s)].Kind == TFmtKind::Word
+    if (s < n && tk[size_t(s)].Kind == FormatTokenKind::Word
         && Text(s).compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
         return s;
     return -1;
 }
 
-bool TEngine::NextWordIs(int k, const char *word) const
+bool SqlFormatEngine::NextWordIs(int k, const char *word) const
 {
     int s = NextSolid(k);
     while (IsDelim(s, ';'))
         s = NextSolid(s + 1);
-    return s < n && tk[size_t(s)].Kind == TFmtKind::Word
+    return s < n && tk[size_t(s)].Kind == FormatTokenKind::Word
         && Text(s).compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
 }
 
-bool TEngine::AtLineEndAt(int k) const
+bool SqlFormatEngine::AtLineEndAt(int k) const
 {
     if (k < 0)
         return false;
     const int s = NextNonBlank(k);
-    return s >= n || tk[size_t(s)].Kind == TFmtKind::LineBreak;
+    return s >= n || tk[size_t(s)].Kind == FormatTokenKind::LineBreak;
 }
 
-bool TEngine::IsLoneSlash(int k) const
+bool SqlFormatEngine::IsLoneSlash(int k) const
 {
-    return IsDelim(k, '/') && k > 0 && tk[size_t(k - 1)].Kind == TFmtKind::LineBreak
-        && (k + 1 >= n || tk[size_t(k + 1)].Kind == TFmtKind::LineBreak);
+    return IsDelim(k, '/') && k > 0 && tk[size_t(k - 1)].Kind == FormatTokenKind::LineBreak
+        && (k + 1 >= n || tk[size_t(k + 1)].Kind == FormatTokenKind::LineBreak);
 }
 
 // --- text operations
 
-QString TEngine::ReserveCase(QStringView s) const { return CaseConvert(s, o.ReserveTrans); }
+QString SqlFormatEngine::ReserveCase(QStringView s) const { return CaseConvert(s, o.ReserveTrans); }
 
-QString TEngine::WordCase(QStringView s) const
+QString SqlFormatEngine::WordCase(QStringView s) const
 {
     if (s.contains(QLatin1Char('"'))) {
         // A name with quoted parts: only the parts outside the quotes change.
@@ -153,7 +153,7 @@ QString TEngine::WordCase(QStringView s) const
     return CaseConvert(s, o.ItemTrans);
 }
 
-QString TEngine::AlignKeyword(const QString &k) const
+QString SqlFormatEngine::AlignKeyword(const QString &k) const
 {
     const bool allBlank = k.count(QLatin1Char(' ')) == k.size();
     QString r = k;
@@ -166,7 +166,7 @@ QString TEngine::AlignKeyword(const QString &k) const
     return r;
 }
 
-QString TEngine::ContinuationPrefix(int c) const
+QString SqlFormatEngine::ContinuationPrefix(int c) const
 {
     const bool wide = c == cInsert || c == cValues || c == cGroup || c == cOrder;
     QString r = AlignKeyword(QString(wide ? 7 : 6, ' '));
@@ -178,21 +178,21 @@ QString TEngine::ContinuationPrefix(int c) const
 }
 
 // The line that follows a comment inside a statement.
-QString TEngine::CommentContinuation() const
+QString SqlFormatEngine::CommentContinuation() const
 {
     return IndentText() + (o.CommaPos == 0 ? QStringLiteral(" ") : QString()) + ContinuationPrefix(clause);
 }
 
 // --- output
 
-QChar TEngine::Tail() const
+QChar SqlFormatEngine::Tail() const
 {
     if (!pending.isEmpty())
         return pending.back();
     return out.isEmpty() ? QChar() : out.back();
 }
 
-bool TEngine::PendingEndsWithAny(const char *chars) const
+bool SqlFormatEngine::PendingEndsWithAny(const char *chars) const
 {
     if (pending.isEmpty())
         return false;
@@ -204,7 +204,7 @@ bool TEngine::PendingEndsWithAny(const char *chars) const
 }
 
 // Two pieces that must not touch: they would read as one token, or start a comment.
-bool TEngine::Fuses(QChar a, QChar b) const
+bool SqlFormatEngine::Fuses(QChar a, QChar b) const
 {
     if (a.isNull())
         return false;
@@ -217,9 +217,9 @@ bool TEngine::Fuses(QChar a, QChar b) const
 
 // "<", ">" and "=" stay next to a preceding operator character only where
 // they stood next to it in the input ("<=" stays, "< =" is not joined).
-bool TEngine::NeedsOperatorBlank(int k) const
+bool SqlFormatEngine::NeedsOperatorBlank(int k) const
 {
-    if (k < 0 || k >= n || tk[size_t(k)].Kind != TFmtKind::Delim)
+    if (k < 0 || k >= n || tk[size_t(k)].Kind != FormatTokenKind::Delim)
         return false;
     const QChar c = t[tk[size_t(k)].Start];
     if (c != '<' && c != '>' && c != '=')
@@ -233,7 +233,7 @@ bool TEngine::NeedsOperatorBlank(int k) const
     return !adjacent;
 }
 
-void TEngine::Append(QString &dst, QStringView s)
+void SqlFormatEngine::Append(QString &dst, QStringView s)
 {
     if (s.isEmpty())
         return;
@@ -253,7 +253,7 @@ void TEngine::Append(QString &dst, QStringView s)
     indented = false;
 }
 
-void TEngine::Put(QStringView s, bool toPending)
+void SqlFormatEngine::Put(QStringView s, bool toPending)
 {
     if (s.isEmpty())
         return;
@@ -271,18 +271,18 @@ void TEngine::Put(QStringView s, bool toPending)
     Append(dst, s);
 }
 
-void TEngine::PutUnit(int k, bool toPending)
+void SqlFormatEngine::PutUnit(int k, bool toPending)
 {
     Put(Text(k), toPending);
     if (toPending)
         pendingKeep = pending.size();
     else
         keepUpTo = out.size();
-    if (tk[size_t(k)].Kind == TFmtKind::LineComment)
+    if (tk[size_t(k)].Kind == FormatTokenKind::LineComment)
         commentOpen = true;
 }
 
-void TEngine::Flush()
+void SqlFormatEngine::Flush()
 {
     if (pending.isEmpty())
         return;
@@ -293,7 +293,7 @@ void TEngine::Flush()
     pendingKeep = 0;
 }
 
-bool TEngine::StreamEndsWithWord(const char *word) const
+bool SqlFormatEngine::StreamEndsWithWord(const char *word) const
 {
     const qsizetype len = qsizetype(qstrlen(word));
     // Walk back over the logical text (out followed by pending).
@@ -309,7 +309,7 @@ bool TEngine::StreamEndsWithWord(const char *word) const
     return end == len || !IsFmtWordChar(at(end - len - 1));
 }
 
-void TEngine::TrimBlankLine()
+void SqlFormatEngine::TrimBlankLine()
 {
     if (lineHasContent)
         return;
@@ -321,7 +321,7 @@ void TEngine::TrimBlankLine()
     indented = false;
 }
 
-void TEngine::EmitBreak()
+void SqlFormatEngine::EmitBreak()
 {
     Flush();
     TrimBlankLine();
@@ -329,7 +329,7 @@ void TEngine::EmitBreak()
 }
 
 // Starts a fresh line for a keyword: a line holding only blanks is reused.
-void TEngine::StartLine()
+void SqlFormatEngine::StartLine()
 {
     Flush();
     if (StreamEmpty())
@@ -340,7 +340,7 @@ void TEngine::StartLine()
         EmitBreak();
 }
 
-void TEngine::WriteIndent()
+void SqlFormatEngine::WriteIndent()
 {
     if (indented || !AtLineStart())
         return;
@@ -350,13 +350,13 @@ void TEngine::WriteIndent()
     indented = true;
 }
 
-void TEngine::NewLineUnlessAtStart()
+void SqlFormatEngine::NewLineUnlessAtStart()
 {
     if (!AtLineStart())
         EmitBreak();
 }
 
-void TEngine::NewLineUnlessAtEnd(int k)
+void SqlFormatEngine::NewLineUnlessAtEnd(int k)
 {
     if (!AtLineEndAt(k))
         EmitBreak();
@@ -364,11 +364,11 @@ void TEngine::NewLineUnlessAtEnd(int k)
 
 // --- the scan
 
-QString TEngine::Run()
+QString SqlFormatEngine::Run()
 {
     int i = 0, w = -1;
     while (i < n) {
-        if (tk[size_t(i)].Kind == TFmtKind::Word) {
+        if (tk[size_t(i)].Kind == FormatTokenKind::Word) {
             if (w >= 0)
                 Process(w, -1, i);
             w = i++;
@@ -394,7 +394,7 @@ QString TEngine::Run()
 // Handles the collected word w (or -1) and the unit c that ends it (n at the
 // end of the text, -1 when another word follows directly). Returns the
 // index of the next unit to read.
-int TEngine::Process(int w, int c, int after)
+int SqlFormatEngine::Process(int w, int c, int after)
 {
     const QStringView word = w >= 0 ? Text(w) : QStringView();
     bool consumed = word.isEmpty();
@@ -424,7 +424,7 @@ int TEngine::Process(int w, int c, int after)
     return next;
 }
 
-void TEngine::BlockStructure(const QString &up, QStringView word, bool &consumed, int c, int after,
+void SqlFormatEngine::BlockStructure(const QString &up, QStringView word, bool &consumed, int c, int after,
                              int &next, bool &cDone)
 {
     const int width = o.Indent;
@@ -491,7 +491,7 @@ void TEngine::BlockStructure(const QString &up, QStringView word, bool &consumed
         if (StreamEndsWithWord("END")) {
             // END IF / END LOOP, with the ";" that follows kept on the line.
             writeWord();
-            const int semicolon = c >= 0 && c < n && tk[size_t(c)].Kind == TFmtKind::Blank ? NextNonBlank(c) : c;
+            const int semicolon = c >= 0 && c < n && tk[size_t(c)].Kind == FormatTokenKind::Blank ? NextNonBlank(c) : c;
             if (IsDelim(semicolon, ';')) {
                 Put(u";");
                 next = semicolon + 1;
@@ -550,12 +550,12 @@ void TEngine::BlockStructure(const QString &up, QStringView word, bool &consumed
 
 // Text outside statements keeps its own line breaks; each line is indented anew.
 // Returns true when the unit is dropped altogether.
-bool TEngine::PlainCopy(QStringView word, bool consumed, int c)
+bool SqlFormatEngine::PlainCopy(QStringView word, bool consumed, int c)
 {
-    const TFmtKind kind = c >= 0 && c < n ? tk[size_t(c)].Kind : TFmtKind::Word;
+    const FormatTokenKind kind = c >= 0 && c < n ? tk[size_t(c)].Kind : FormatTokenKind::Word;
     const bool atEnd = c >= n || c < 0;
-    const bool blank = !atEnd && kind == TFmtKind::Blank;
-    const bool lineBreak = !atEnd && kind == TFmtKind::LineBreak;
+    const bool blank = !atEnd && kind == FormatTokenKind::Blank;
+    const bool lineBreak = !atEnd && kind == FormatTokenKind::LineBreak;
     if (StreamEmpty() && consumed && (blank || lineBreak))
         return true;
     if (AtLineStart() && !StreamEmpty()) {
@@ -569,14 +569,14 @@ bool TEngine::PlainCopy(QStringView word, bool consumed, int c)
     if (atEnd)
         return false;
     switch (kind) {
-    case TFmtKind::Blank:
+    case FormatTokenKind::Blank:
         if (!indented)
             Put(QString(tk[size_t(c)].Length, ' '));
         break;
-    case TFmtKind::LineBreak:
+    case FormatTokenKind::LineBreak:
         EmitBreak();
         break;
-    case TFmtKind::Delim:
+    case FormatTokenKind::Delim:
         if (NeedsOperatorBlank(c))
             Put(u" ");
         Put(Text(c));
@@ -588,9 +588,9 @@ bool TEngine::PlainCopy(QStringView word, bool consumed, int c)
     return false;
 }
 
-void TEngine::StateUpdate(int c)
+void SqlFormatEngine::StateUpdate(int c)
 {
-    if (tk[size_t(c)].Kind != TFmtKind::Delim)
+    if (tk[size_t(c)].Kind != FormatTokenKind::Delim)
         return;
     switch (t[tk[size_t(c)].Start].unicode()) {
     case '(':
@@ -631,7 +631,7 @@ void TEngine::StateUpdate(int c)
 
 QString FormatSql(const QString &text, const TFormatOption &option, const QString &lineBreak)
 {
-    return sqlformat::TEngine(text, option, lineBreak).Run();
+    return sqlformat::SqlFormatEngine(text, option, lineBreak).Run();
 }
 
 QString FormatSql(const QString &text, const TFormatOption &option)

@@ -35,7 +35,7 @@ QList<TzoSqlStatement> PlanSqlRun(const QStringList &lines, int lineOffset, cons
         first = -1;
     };
     for (int i = 0; i < lines.size(); ++i) {
-        if (IsSeparatorLine(lines[i], separator, TSeparatorRule::SqlWindow)) {
+        if (IsSeparatorLine(lines[i], separator, SeparatorRule::SqlWindow)) {
             flush(i - 1);
             continue;
         }

@@ -175,37 +175,37 @@ void CleanSqlLines(QStringList &lines, bool cutAtSemicolon)
     }
 }
 
-bool IsSeparatorLine(const QString &line, const QString &separator, TSeparatorRule rule)
+bool IsSeparatorLine(const QString &line, const QString &separator, SeparatorRule rule)
 {
     // An empty separator would make every blank line a statement boundary.
     if (separator.isEmpty())
         return false;
     switch (rule) {
-    case TSeparatorRule::SqlWindow:
+    case SeparatorRule::SqlWindow:
         return TrimControls(line).compare(separator, Qt::CaseInsensitive) == 0;
-    case TSeparatorRule::Explain:
-    case TSeparatorRule::Script:
-    case TSeparatorRule::StatementList:
+    case SeparatorRule::Explain:
+    case SeparatorRule::Script:
+    case SeparatorRule::StatementList:
         return TrimControls(line) == separator;
-    case TSeparatorRule::DdlLog:
+    case SeparatorRule::DdlLog:
         return line == separator;
     }
     return false;
 }
 
-QList<TSqlStatementLines> SplitSqlStatements(const QStringList &lines, const QString &separator,
-                                             TSeparatorRule rule)
+QList<SqlStatementLines> SplitSqlStatements(const QStringList &lines, const QString &separator,
+                                             SeparatorRule rule)
 {
-    QList<TSqlStatementLines> result;
-    TSqlStatementLines current;
+    QList<SqlStatementLines> result;
+    SqlStatementLines current;
     for (int i = 0; i < lines.size(); ++i) {
         if (IsSeparatorLine(lines[i], separator, rule)) {
             if (!current.Lines.isEmpty()) {
                 result.append(current);
-                if (rule == TSeparatorRule::Explain)
+                if (rule == SeparatorRule::Explain)
                     return result;
             }
-            current = TSqlStatementLines();
+            current = SqlStatementLines();
             continue;
         }
         if (current.Lines.isEmpty())

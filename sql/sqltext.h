@@ -27,25 +27,25 @@ bool IsRemarkLine(const QString &line);
 void CleanSqlLines(QStringList &lines, bool cutAtSemicolon);
 
 // How a caller compares a line with the statement separator.
-enum class TSeparatorRule {
+enum class SeparatorRule {
     SqlWindow,     // trimmed, letter case ignored (SQL window execution)
     Explain,       // trimmed, exact; only the text before the first separator counts
     Script,        // trimmed, exact (script execution)
     StatementList, // trimmed, exact (ExecScript of the object list)
     DdlLog,        // untrimmed, exact (DDL execution log)
 };
-bool IsSeparatorLine(const QString &line, const QString &separator, TSeparatorRule rule);
+bool IsSeparatorLine(const QString &line, const QString &separator, SeparatorRule rule);
 
 // One statement of a script: its lines and the 0-based index of its first line.
-struct TSqlStatementLines {
+struct SqlStatementLines {
     int FirstLine = 0;
     QStringList Lines;
 };
 // Splits lines into statements at separator lines (which belong to none).
-// Runs without any line are left out; with TSeparatorRule::Explain only the
+// Runs without any line are left out; with SeparatorRule::Explain only the
 // first statement is returned.
-QList<TSqlStatementLines> SplitSqlStatements(const QStringList &lines, const QString &separator,
-                                             TSeparatorRule rule);
+QList<SqlStatementLines> SplitSqlStatements(const QStringList &lines, const QString &separator,
+                                             SeparatorRule rule);
 
 // Takes one token off the front of text (and everything before it).
 QString ExtractToken(QString &text);

@@ -51,7 +51,7 @@ TEST(ContextOpening, RunsTheSequenceWithDb2sAnswers)
     EXPECT_EQ(conn.CurrentSchema, QStringLiteral("APPSCHEMA"));
     EXPECT_EQ(conn.DatabaseName, QStringLiteral("SAMPLE"));
     EXPECT_EQ(conn.TransDesc.TransactionID, 0);
-    EXPECT_EQ(conn.TransDesc.IsolationLevel, TTransactionDesc::ReadCommitted);
+    EXPECT_EQ(conn.TransDesc.IsolationLevel, TransactionSettings::ReadCommitted);
     EXPECT_EQ(c.context->DataModule.GetUserName(), QStringLiteral("DB2INST1"));
     EXPECT_EQ(c.context->DataModule.GetDatabaseName(), QStringLiteral("SAMPLE"));
     EXPECT_FALSE(c.context->DataModule.qryGeneral.Active());

@@ -111,7 +111,7 @@ TEST(SqlFuzz, TextAnalysisNeverFailsOtherwise)
                 ASSERT_FALSE(line.contains('\n')) << Escaped(text);
         }
         for (const QString &message : {QString(), QStringLiteral("msg")}) {
-            TSqlAnalysis a;
+            SqlAnalysis a;
             QString error;
             if (!AnalyzeSql(text, message, a, &error)) {
                 ASSERT_EQ(error, message) << Escaped(text);
@@ -122,7 +122,7 @@ TEST(SqlFuzz, TextAnalysisNeverFailsOtherwise)
         }
         const QString first = FirstSqlWord(text, ";");
         ASSERT_LE(first.size(), text.size()) << Escaped(text);
-        const auto statements = SplitSqlStatements(lines, "/", TSeparatorRule::Script);
+        const auto statements = SplitSqlStatements(lines, "/", SeparatorRule::Script);
         for (const auto &s : statements)
             ASSERT_FALSE(s.Lines.isEmpty());
     });

@@ -83,20 +83,20 @@ TEST(SqlText, SeparatorVariants)
     struct Case {
         const char *line;
         const char *sep;
-        TSeparatorRule rule;
+        SeparatorRule rule;
         bool expected;
     } cases[] = {
-        {"GO", "go", TSeparatorRule::SqlWindow, true},
-        {" go ", "go", TSeparatorRule::SqlWindow, true},
-        {"Go", "go", TSeparatorRule::SqlWindow, true},
-        {"GO", "go", TSeparatorRule::Script, false},
-        {" go\t", "go", TSeparatorRule::Script, true},
-        {"Go", "go", TSeparatorRule::Explain, false},
-        {" ;\r", ";", TSeparatorRule::StatementList, true},
-        {";", ";", TSeparatorRule::DdlLog, true},
-        {" ;", ";", TSeparatorRule::DdlLog, false},
-        {"SELECT 1;", ";", TSeparatorRule::SqlWindow, false},
-        {"", "", TSeparatorRule::Script, false},
+        {"GO", "go", SeparatorRule::SqlWindow, true},
+        {" go ", "go", SeparatorRule::SqlWindow, true},
+        {"Go", "go", SeparatorRule::SqlWindow, true},
+        {"GO", "go", SeparatorRule::Script, false},
+        {" go\t", "go", SeparatorRule::Script, true},
+        {"Go", "go", SeparatorRule::Explain, false},
+        {" ;\r", ";", SeparatorRule::StatementList, true},
+        {";", ";", SeparatorRule::DdlLog, true},
+        {" ;", ";", SeparatorRule::DdlLog, false},
+        {"SELECT 1;", ";", SeparatorRule::SqlWindow, false},
+        {"", "", SeparatorRule::Script, false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(IsSeparatorLine(c.line, c.sep, c.rule), c.expected) << c.line << " / " << c.sep;
@@ -105,13 +105,13 @@ TEST(SqlText, SeparatorVariants)
 TEST(SqlText, SplitStatements)
 {
     const QStringList lines = Lines({"SELECT 1", "FROM T", "/", "/", "BEGIN", "  X;", "END;", "/"});
-    const auto all = SplitSqlStatements(lines, "/", TSeparatorRule::Script);
+    const auto all = SplitSqlStatements(lines, "/", SeparatorRule::Script);
     ASSERT_EQ(all.size(), 2);
     EXPECT_EQ(all[0].FirstLine, 0);
     EXPECT_EQ(all[0].Lines, Lines({"SELECT 1", "FROM T"}));
     EXPECT_EQ(all[1].FirstLine, 4);
     EXPECT_EQ(all[1].Lines, Lines({"BEGIN", "  X;", "END;"}));
-    const auto first = SplitSqlStatements(lines, "/", TSeparatorRule::Explain);
+    const auto first = SplitSqlStatements(lines, "/", SeparatorRule::Explain);
     ASSERT_EQ(first.size(), 1);
     EXPECT_EQ(first[0].Lines, all[0].Lines);
 }
@@ -191,10 +191,10 @@ TEST(SqlText, ParseList)
     try {
         list.GetName(101);
         FAIL() << "no error for a bad index";
-    } catch (const EListError &e) {
+    } catch (const ParseListIndexError &e) {
         EXPECT_EQ(e.Message(), QString::fromUtf8("リストのインデックスが範囲を超えています (101)"));
     }
-    EXPECT_THROW(list.SetName(-1, "x"), EListError);
+    EXPECT_THROW(list.SetName(-1, "x"), ParseListIndexError);
     list.Clear();
     EXPECT_EQ(list.Count(), 0);
 }
@@ -290,7 +290,7 @@ TEST(SqlText, AnalyzeSql)
 
 TEST(SqlText, AnalyzeSqlAppendsAndResetsViewName)
 {
-    TSqlAnalysis a;
+    SqlAnalysis a;
     a.Tables.Add("OLD", "");
     a.ViewName = "X";
     ASSERT_TRUE(AnalyzeSql("SELECT A FROM T", QString(), a));
@@ -298,7 +298,7 @@ TEST(SqlText, AnalyzeSqlAppendsAndResetsViewName)
     EXPECT_EQ(Pairs(a.Tables), "(OLD|) (T|)");
     EXPECT_TRUE(a.ViewName.isEmpty());
     QString error;
-    TSqlAnalysis b;
+    SqlAnalysis b;
     EXPECT_FALSE(AnalyzeSql("SELECT A FROM T)", "msg", b, &error));
     EXPECT_EQ(error, "msg");
 }
@@ -309,7 +309,7 @@ TEST(SqlText, AnalyzeSqlLenientOverManyStatements)
     QString text;
     for (int i = 0; i < 20000; ++i)
         text += QString("SELECT C%1 FROM T%1 A%1\n").arg(i);
-    TSqlAnalysis a;
+    SqlAnalysis a;
     ASSERT_TRUE(AnalyzeSql(text, QString(), a));
     EXPECT_EQ(a.Tables.Count(), 20000);
     EXPECT_EQ(a.Tables.GetName(19999), "T19999");

@@ -7,7 +7,7 @@ TzoPrintOption PrintOption;
 TScriptOption ScriptOption;
 TTrcOption TrcOption;
 TCompOption CompOption;
-TLockOption LockOption;
+LockAlertSettings LockOption;
 QStringList &AlertPathList = LockOption.AlertPath;
 TFormatOption FormatOption;
 
@@ -102,10 +102,10 @@ const OptionTable<TCompOption> &CompOptionFields()
     return fields;
 }
 
-const OptionTable<TLockOption> &LockOptionFields()
+const OptionTable<LockAlertSettings> &LockOptionFields()
 {
-    static const OptionTable<TLockOption> fields = {
-        {"AlertPath", &TLockOption::AlertPath, Fixed(QStringList())}};
+    static const OptionTable<LockAlertSettings> fields = {
+        {"AlertPath", &LockAlertSettings::AlertPath, Fixed(QStringList())}};
     return fields;
 }
 

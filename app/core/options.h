@@ -82,7 +82,7 @@ struct TFormatOption {
 };
 
 // Lock alert folders are a plain list; kept in a record so the table below can serve it.
-struct TLockOption {
+struct LockAlertSettings {
     QStringList AlertPath;
 };
 
@@ -103,7 +103,7 @@ const OptionTable<TzoPrintOption> &PrintOptionFields();
 const OptionTable<TScriptOption> &ScriptOptionFields();
 const OptionTable<TTrcOption> &TraceOptionFields();
 const OptionTable<TCompOption> &CompOptionFields();
-const OptionTable<TLockOption> &LockOptionFields();
+const OptionTable<LockAlertSettings> &LockOptionFields();
 const OptionTable<TFormatOption> &FormatOptionFields();
 
 // The option records every window reads. They hold zeros until LoadOptions().
@@ -112,7 +112,7 @@ extern TzoPrintOption PrintOption;
 extern TScriptOption ScriptOption;
 extern TTrcOption TrcOption;
 extern TCompOption CompOption;
-extern TLockOption LockOption;
+extern LockAlertSettings LockOption;
 extern QStringList &AlertPathList;
 extern TFormatOption FormatOption;
 

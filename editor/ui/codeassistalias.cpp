@@ -12,7 +12,7 @@ QString AliasTableInText(const QStringList &lines, const QString &alias)
         return QString();
     QStringList cleaned = lines;
     CleanSqlLines(cleaned, false);
-    TSqlAnalysis analysis;
+    SqlAnalysis analysis;
     AnalyzeSql(cleaned.join(QStringLiteral("\r\n")), QString(), analysis);
     // "dept AS d" is recorded as name "dept AS" and alias "d".
     static const QRegularExpression trailingAs(QStringLiteral("\\s+AS$"), QRegularExpression::CaseInsensitiveOption);

@@ -75,7 +75,7 @@ void TfrmSQL::Run()
 
 void TfrmSQL::RunExplain(const QStringList &lines, int offset)
 {
-    const auto statements = SplitSqlStatements(lines, CurrentSeparatorText(), TSeparatorRule::Explain);
+    const auto statements = SplitSqlStatements(lines, CurrentSeparatorText(), SeparatorRule::Explain);
     if (statements.isEmpty())
         return;
     QStringList cleaned = statements.first().Lines;
