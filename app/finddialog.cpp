@@ -50,7 +50,7 @@ TfrmFind::TfrmFind(TzoSearchState &state, QWidget *parent) : QDialog(parent), m_
     buttons->addWidget(next);
     connect(next, &QPushButton::clicked, this, Guarded([this] {
         Store();
-        Q_EMIT FindNext();
+        Q_EMIT findNextRequested();
     }));
     auto *cancel = new QPushButton(QStringLiteral("キャンセル"), this);
     cancel->setObjectName(QStringLiteral("btnCancel"));
@@ -101,11 +101,11 @@ TfrmReplace::TfrmReplace(TzoSearchState &state, QWidget *parent) : TfrmFind(stat
     };
     connect(one, &QPushButton::clicked, this, Guarded([this, store] {
         store();
-        Q_EMIT ReplaceOne();
+        Q_EMIT replaceOneRequested();
     }));
     connect(all, &QPushButton::clicked, this, Guarded([this, store] {
         store();
-        Q_EMIT ReplaceAll();
+        Q_EMIT replaceAllRequested();
     }));
     connect(m_find, &QLineEdit::textChanged, this, Guarded([one, all](const QString &t) {
         one->setEnabled(!t.isEmpty());

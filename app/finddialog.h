@@ -12,7 +12,7 @@ struct TzoSearchState {
     bool forward = true;
 };
 
-// The modeless find dialog ("検索"). FindNext is sent with the state filled.
+// The modeless find dialog ("検索"). findNextRequested is sent with the state filled.
 class TfrmFind : public QDialog
 {
     Q_OBJECT
@@ -21,7 +21,7 @@ public:
     void Prefill(const QString &text); // text to search; the edit gets the focus
 
 Q_SIGNALS:
-    void FindNext();
+    void findNextRequested();
 
 protected:
     void Store();
@@ -39,8 +39,8 @@ public:
     TfrmReplace(TzoSearchState &state, QWidget *parent = nullptr);
 
 Q_SIGNALS:
-    void ReplaceOne();
-    void ReplaceAll();
+    void replaceOneRequested();
+    void replaceAllRequested();
 
 private:
     QLineEdit *m_replace = nullptr;

@@ -148,12 +148,12 @@ void TfrmMain::CreateCentral()
     setStatusBar(m_status);
 
     connect(m_mdi, &QMdiArea::subWindowActivated, this, Guarded(this, &TfrmMain::ChildActivated));
-    connect(m_task, &TzoTaskBar::WindowClicked, this, Guarded([this](QWidget *w) {
+    connect(m_task, &TzoTaskBar::windowClicked, this, Guarded([this](QWidget *w) {
         if (auto *child = qobject_cast<TzoChildWindow *>(w))
             ShowChildWindow(child);
     }));
-    connect(m_task, &TzoTaskBar::CloseActiveRequested, this, Guarded([this] { Action("actWindowClose")->trigger(); }));
-    connect(m_workSpace, &TzoWorkSpaceList::DockRequested, this, Guarded([this](int align) {
+    connect(m_task, &TzoTaskBar::closeActiveRequested, this, Guarded([this] { Action("actWindowClose")->trigger(); }));
+    connect(m_workSpace, &TzoWorkSpaceList::dockRequested, this, Guarded([this](int align) {
         SetWorkSpaceAlign(TzoDock(align));
         if (!ChildWindows().isEmpty())
             RefreshWorkSpaceList();

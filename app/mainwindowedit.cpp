@@ -117,9 +117,9 @@ void TfrmMain::EditFind(bool replace)
         if (!m_replaceDialog) {
             m_replaceDialog = new TfrmReplace(m_search, this);
             m_replaceDialog->setAttribute(Qt::WA_DeleteOnClose);
-            connect(m_replaceDialog, &TfrmFind::FindNext, this, Guarded([this] { FindNext(true); }));
-            connect(m_replaceDialog, &TfrmReplace::ReplaceOne, this, Guarded(this, &TfrmMain::ReplaceOne));
-            connect(m_replaceDialog, &TfrmReplace::ReplaceAll, this, Guarded(this, &TfrmMain::ReplaceAll));
+            connect(m_replaceDialog, &TfrmFind::findNextRequested, this, Guarded([this] { FindNext(true); }));
+            connect(m_replaceDialog, &TfrmReplace::replaceOneRequested, this, Guarded(this, &TfrmMain::ReplaceOne));
+            connect(m_replaceDialog, &TfrmReplace::replaceAllRequested, this, Guarded(this, &TfrmMain::ReplaceAll));
         }
         m_replaceDialog->Prefill(selected);
         m_replaceDialog->show();
@@ -132,7 +132,7 @@ void TfrmMain::EditFind(bool replace)
     if (!m_findDialog) {
         m_findDialog = new TfrmFind(m_search, this);
         m_findDialog->setAttribute(Qt::WA_DeleteOnClose);
-        connect(m_findDialog, &TfrmFind::FindNext, this, Guarded([this] { FindNext(m_search.forward); }));
+        connect(m_findDialog, &TfrmFind::findNextRequested, this, Guarded([this] { FindNext(m_search.forward); }));
     }
     m_findDialog->Prefill(selected);
     m_findDialog->show();

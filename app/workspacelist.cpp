@@ -150,7 +150,7 @@ void TzoWorkSpaceList::BuildPopup()
                  {"mnuWSAlignLeft", "左(&L)", 3}, {"mnuWSAlignRight", "右(&R)", 4}};
     for (const auto &d : docks) {
         const int align = d.align;
-        add(dock, d.name, QString::fromUtf8(d.caption), [this, align] { Q_EMIT DockRequested(align); });
+        add(dock, d.name, QString::fromUtf8(d.caption), [this, align] { Q_EMIT dockRequested(align); });
     }
     add(m_popup, "mnuWSIcon", QStringLiteral("アイコン表示(&V)"), [this] { SetStyle(0); });
     add(m_popup, "mnuWSReport", QStringLiteral("リスト表示(&L)"), [this] { SetStyle(3); });
@@ -178,7 +178,7 @@ void TzoWorkSpaceList::SetStyle(int style)
 {
     m_style = style == 3 ? 3 : 0;
     m_stack->setCurrentWidget(CurrentView());
-    Q_EMIT StyleChanged(m_style);
+    Q_EMIT styleChanged(m_style);
 }
 
 TzoContextWindow *TzoWorkSpaceList::FindContext(const QString &connect) const

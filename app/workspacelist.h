@@ -61,8 +61,8 @@ public:
     QStandardItemModel *Model() const { return m_model; }
 
 Q_SIGNALS:
-    void DockRequested(int align); // 1 top, 2 bottom, 3 left, 4 right
-    void StyleChanged(int style);
+    void dockRequested(int align); // 1 top, 2 bottom, 3 left, 4 right
+    void styleChanged(int style);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

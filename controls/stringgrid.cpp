@@ -20,7 +20,7 @@ TzoStringGrid::TzoStringGrid(QWidget *parent)
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                     QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    connect(m_model, &TzoStringGridModel::CellEdited, this, Guarded([this](int col, int row) { Q_EMIT DataChanged(col, row); }));
+    connect(m_model, &TzoStringGridModel::cellEdited, this, Guarded([this](int col, int row) { Q_EMIT cellChanged(col, row); }));
 }
 
 void TzoStringGrid::SetColumnWidths(const QList<int> &widths)

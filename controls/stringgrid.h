@@ -91,10 +91,10 @@ public:
 
 Q_SIGNALS:
     // An item of a pick list or drop-down list was accepted.
-    void SelectListItems(int col, int row, int index);
-    void EditButtonClick(int col, int row);
+    void listItemsRequested(int col, int row, int index);
+    void editButtonClicked(int col, int row);
     // A cell changed by the user (editing or a check toggle).
-    void DataChanged(int col, int row);
+    void cellChanged(int col, int row);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -80,7 +80,7 @@ QWidget *TzoGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
         QPointer<TzoStringGrid> grid(m_grid);
         connect(button, &QToolButton::clicked, m_grid, Guarded([grid, col, row] {
             if (grid)
-                Q_EMIT grid->EditButtonClick(col, row);
+                Q_EMIT grid->editButtonClicked(col, row);
         }));
         editor = box;
         break;
@@ -112,7 +112,7 @@ QWidget *TzoGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
         QPointer<TzoStringGrid> grid(m_grid);
         connect(combo, &QComboBox::activated, m_grid, Guarded([grid, col, row](int item) {
             if (grid)
-                Q_EMIT grid->SelectListItems(col, row, item);
+                Q_EMIT grid->listItemsRequested(col, row, item);
         }));
         editor = combo;
         break;

@@ -211,7 +211,7 @@ bool TzoStringGridModel::setData(const QModelIndex &index, const QVariant &value
         return true;
     m_rows[index.row()].cells[index.column()] = text;
     Q_EMIT dataChanged(index, index);
-    Q_EMIT CellEdited(index.column(), index.row());
+    Q_EMIT cellEdited(index.column(), index.row());
     return true;
 }
 

@@ -72,7 +72,7 @@ public:
 
 Q_SIGNALS:
     // A cell changed through editing (never for values the program sets).
-    void CellEdited(int col, int row);
+    void cellEdited(int col, int row);
 
 private:
     struct GridRow {

@@ -34,7 +34,7 @@ TzoTaskBar::TzoTaskBar(QWidget *parent) : QScrollArea(parent)
     m_popup->setObjectName(QStringLiteral("popTask"));
     QAction *close = m_popup->addAction(QStringLiteral("閉じる"));
     close->setObjectName(QStringLiteral("mnuTaskClose"));
-    connect(close, &QAction::triggered, this, Guarded(this, &TzoTaskBar::CloseActiveRequested));
+    connect(close, &QAction::triggered, this, Guarded(this, &TzoTaskBar::closeActiveRequested));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // One row of buttons; a scroll bar appears only when they overflow.
     setFixedHeight(std::max(26, fontMetrics().height() + 14));
@@ -57,7 +57,7 @@ QAction *TzoTaskBar::AddButton(QWidget *window, const QIcon &icon, const QString
     QPointer<QWidget> target(window);
     connect(action, &QAction::triggered, this, Guarded([this, target] {
         if (target)
-            Q_EMIT WindowClicked(target);
+            Q_EMIT windowClicked(target);
     }));
     connect(window, &QObject::destroyed, this, Guarded([this, window] { RemoveButton(window); }));
     // Show the new button at the end.
@@ -140,6 +140,6 @@ void TzoTaskBar::contextMenuEvent(QContextMenuEvent *event)
 {
     // The window under the mouse becomes the active one first.
     if (QWidget *window = WindowAt(event->pos()))
-        Q_EMIT WindowClicked(window);
+        Q_EMIT windowClicked(window);
     m_popup->popup(event->globalPos());
 }

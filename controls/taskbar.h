@@ -36,8 +36,8 @@ public:
     QSize sizeHint() const override;
 
 Q_SIGNALS:
-    void WindowClicked(QWidget *window);
-    void CloseActiveRequested();
+    void windowClicked(QWidget *window);
+    void closeActiveRequested();
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;

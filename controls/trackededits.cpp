@@ -40,7 +40,7 @@ TzoStrEdit::TzoStrEdit(QWidget *parent) : QLineEdit(parent)
     connect(this, &QLineEdit::textEdited, this, Guarded([this] {
         if (m_upper)
             UpperCaseTyped(this);
-        Q_EMIT Edited();
+        Q_EMIT edited();
     }));
     QPalette p = palette();
     p.setColor(QPalette::Disabled, QPalette::Base, p.color(QPalette::Active, QPalette::Button));
@@ -102,7 +102,7 @@ TzoComboBox::TzoComboBox(QWidget *parent, bool editable) : QComboBox(parent)
 {
     setInsertPolicy(QComboBox::NoInsert);
     setEditable(editable);
-    connect(this, &QComboBox::activated, this, Guarded([this] { Q_EMIT Edited(); }));
+    connect(this, &QComboBox::activated, this, Guarded([this] { Q_EMIT edited(); }));
 }
 
 void TzoComboBox::setEditable(bool editable)
@@ -119,7 +119,7 @@ void TzoComboBox::HookLineEdit()
     connect(edit, &QLineEdit::textEdited, this, [this, edit] {
         if (m_upper)
             UpperCaseTyped(edit);
-        Q_EMIT Edited();
+        Q_EMIT edited();
     }, Qt::UniqueConnection);
 }
 
@@ -152,7 +152,7 @@ void TzoComboBox::focusInEvent(QFocusEvent *event)
 
 TzoCheckBox::TzoCheckBox(const QString &text, QWidget *parent) : QCheckBox(text, parent)
 {
-    connect(this, &QCheckBox::clicked, this, Guarded([this] { Q_EMIT Edited(); }));
+    connect(this, &QCheckBox::clicked, this, Guarded([this] { Q_EMIT edited(); }));
 }
 
 void TzoCheckBox::keyPressEvent(QKeyEvent *event)

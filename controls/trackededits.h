@@ -5,7 +5,7 @@
 
 // The change-tracking edit controls of the definition windows. Each keeps a
 // saved copy of its value (taken when the window loads): IsChanged tells
-// whether the value differs from it. Edited() is sent for changes the user
+// whether the value differs from it. edited() is sent for changes the user
 // makes (never for values set by the program); the window marks itself
 // changed on it. Enter moves to the next control; in edits and combo boxes
 // Left at the first character and Right behind the last move to the
@@ -40,7 +40,7 @@ public:
     void SetUpperCase(bool on) { m_upper = on; }
 
 Q_SIGNALS:
-    void Edited();
+    void edited();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -79,7 +79,7 @@ public:
     void setEditable(bool editable);
 
 Q_SIGNALS:
-    void Edited();
+    void edited();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -102,7 +102,7 @@ public:
     Qt::CheckState SavedValue() const { return m_saved; }
 
 Q_SIGNALS:
-    void Edited();
+    void edited();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

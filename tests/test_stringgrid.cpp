@@ -62,7 +62,7 @@ TEST(StringGrid, ChangeTrackingAgainstTheSnapshot)
 TEST(StringGrid, TypingEditsAPlainCellAndReportsIt)
 {
     Grid g;
-    QSignalSpy changed(&g.grid, &TzoStringGrid::DataChanged);
+    QSignalSpy changed(&g.grid, &TzoStringGrid::cellChanged);
     g.grid.SetCurrentCell(0, 1);
     QTest::keyClicks(&g.grid, "T");
     ASSERT_TRUE(g.grid.IsEditing());
@@ -84,7 +84,7 @@ TEST(StringGrid, CheckBoxCellsToggleOnClickAndPrintableKeys)
 {
     Grid g;
     g.grid.SetEditStyle(2, geCheckBox);
-    QSignalSpy changed(&g.grid, &TzoStringGrid::DataChanged);
+    QSignalSpy changed(&g.grid, &TzoStringGrid::cellChanged);
     QTest::mouseClick(g.grid.viewport(), Qt::LeftButton, {}, g.Center(2, 1));
     EXPECT_EQ(g.grid.Cell(2, 1), "1");
     QTest::keyClick(&g.grid, Qt::Key_Space);
@@ -127,7 +127,7 @@ TEST(StringGrid, PickListCompletesAndReportsTheChosenItem)
     QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(g.grid.Cell(1, 1), "MYTYPE");
 
-    QSignalSpy chosen(&g.grid, &TzoStringGrid::SelectListItems);
+    QSignalSpy chosen(&g.grid, &TzoStringGrid::listItemsRequested);
     g.grid.SetCurrentCell(1, 0);
     ASSERT_TRUE(g.grid.EditCurrent());
     combo = qobject_cast<QComboBox *>(g.grid.CellEditor());
@@ -158,7 +158,7 @@ TEST(StringGrid, EllipsisButtonAndShowEditorHook)
 {
     Grid g;
     g.grid.SetEditStyle(1, geEllipsis);
-    QSignalSpy clicked(&g.grid, &TzoStringGrid::EditButtonClick);
+    QSignalSpy clicked(&g.grid, &TzoStringGrid::editButtonClicked);
     g.grid.SetCurrentCell(1, 1);
     ASSERT_TRUE(g.grid.EditCurrent());
     auto *button = g.grid.CellEditor()->findChild<QToolButton *>("btnEllipsis");

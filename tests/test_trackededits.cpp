@@ -39,7 +39,7 @@ TEST(TrackedEdits, SavedValuesAndUserEdits)
     f.first->SaveValue();
     EXPECT_FALSE(f.first->IsChanged());
     int edits = 0;
-    QObject::connect(f.first, &TzoStrEdit::Edited, [&] { ++edits; });
+    QObject::connect(f.first, &TzoStrEdit::edited, [&] { ++edits; });
     f.first->setText("B"); // the program's change: no Edited
     EXPECT_EQ(edits, 0);
     EXPECT_TRUE(f.first->IsChanged());

@@ -176,7 +176,7 @@ void TzoForm::SetChanged(bool changed)
         return;
     m_changed = changed;
     UpdateActions();
-    Q_EMIT ChangedChanged(changed);
+    Q_EMIT changedFlagChanged(changed);
 }
 
 void TzoForm::ChangedIsNew() { UpdateTitle(); }
@@ -314,19 +314,19 @@ void TzoForm::WatchChanges()
     for (auto *e : findChildren<TzoStrEdit *>()) {
         e->SetUpperCase(e->UpperCase() && !m_allowLower);
         if (fresh(e))
-            connect(e, &TzoStrEdit::Edited, this, mark);
+            connect(e, &TzoStrEdit::edited, this, mark);
     }
     for (auto *c : findChildren<TzoComboBox *>()) {
         c->SetUpperCase(c->UpperCase() && !m_allowLower);
         if (fresh(c))
-            connect(c, &TzoComboBox::Edited, this, mark);
+            connect(c, &TzoComboBox::edited, this, mark);
     }
     for (auto *c : findChildren<TzoCheckBox *>())
         if (fresh(c))
-            connect(c, &TzoCheckBox::Edited, this, mark);
+            connect(c, &TzoCheckBox::edited, this, mark);
     for (auto *g : findChildren<TzoStringGrid *>())
         if (fresh(g))
-            connect(g, &TzoStringGrid::DataChanged, this, mark);
+            connect(g, &TzoStringGrid::cellChanged, this, mark);
 }
 
 void TzoForm::AddStandardActions(const QList<QAction *> &actions)

@@ -169,7 +169,7 @@ public:
     void ShowError(const QString &message) override;
 
 Q_SIGNALS:
-    void ChangedChanged(bool changed);
+    void changedFlagChanged(bool changed);
 
 protected:
     // IsNew was set: the title and the controls that depend on it.

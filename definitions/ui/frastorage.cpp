@@ -112,21 +112,21 @@ TfraStorage::TfraStorage(QWidget *parent) : QWidget(parent)
     connect(btnColumns, &QPushButton::clicked, this, Guarded([this] { PickColumns(); }));
     connect(btnAdd, &QPushButton::clicked, this, Guarded([this] { AddPartition(); }));
     connect(btnDel, &QPushButton::clicked, this, Guarded([this] { DeletePartition(); }));
-    const auto changed = [this] {
+    const auto notify = [this] {
         if (!m_loading)
-            Q_EMIT Changed();
+            Q_EMIT changed();
     };
     for (QCheckBox *b : {chkCompress, chkOnCommit, chkOnRollback, chkLogged})
-        connect(b, &QCheckBox::toggled, this, changed);
+        connect(b, &QCheckBox::toggled, this, notify);
     for (QComboBox *b : {cmbTbspace, cmbIndexTbspace, cmbLongTbspace, cmbPartIndexTbspace, cmbTempTbspace})
-        connect(b, &QComboBox::currentTextChanged, this, changed);
+        connect(b, &QComboBox::currentTextChanged, this, notify);
     for (QLineEdit *e : {txtPctFree, txtLevel2PctFree, txtMinPctUsed, txtPartColumns})
-        connect(e, &QLineEdit::textChanged, this, changed);
-    connect(grdPartition, &TzoStringGrid::DataChanged, this, Guarded([this, changed](int, int row) {
+        connect(e, &QLineEdit::textChanged, this, notify);
+    connect(grdPartition, &TzoStringGrid::cellChanged, this, Guarded([this, notify](int, int row) {
         // Typing into the last row appends a new empty one.
         if (row == grdPartition->RowCount() - 1 && !grdPartition->Cell(PName, row).trimmed().isEmpty())
             grdPartition->InsertRow(grdPartition->RowCount());
-        changed();
+        notify();
     }));
     grdPartition->OnGetPickListItems = [this](int, int, QStringList &items) {
         for (int i = 0; i < cmbTbspace->count(); ++i)
@@ -258,7 +258,7 @@ void TfraStorage::TypeChanged()
     if (type == TzoStorageModel::Temporary)
         LoggedClicked();
     if (!m_loading)
-        Q_EMIT Changed();
+        Q_EMIT changed();
 }
 
 void TfraStorage::LoggedClicked()
@@ -283,7 +283,7 @@ void TfraStorage::PickColumns()
 void TfraStorage::AddPartition()
 {
     grdPartition->InsertRow(std::max(0, grdPartition->CurrentRow()));
-    Q_EMIT Changed();
+    Q_EMIT changed();
 }
 
 void TfraStorage::DeletePartition()
@@ -291,5 +291,5 @@ void TfraStorage::DeletePartition()
     if (grdPartition->RowCount() <= 2 || grdPartition->CurrentRow() < 0)
         return;
     grdPartition->DeleteRow(grdPartition->CurrentRow());
-    Q_EMIT Changed();
+    Q_EMIT changed();
 }

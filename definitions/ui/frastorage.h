@@ -42,7 +42,7 @@ public:
     QCheckBox *chkOnCommit, *chkOnRollback, *chkLogged;
 
 Q_SIGNALS:
-    void Changed();
+    void changed();
 
 private:
     void TypeChanged();

@@ -134,7 +134,7 @@ TfrmConst::TfrmConst(TzoContextWindow *objectList, const QString &table, const Q
     connect(txtCheck, &QPlainTextEdit::textChanged, this, changed);
     for (QCheckBox *b : {chkEnforced, chkQueryOpt})
         connect(b, &QCheckBox::clicked, this, changed);
-    connect(grdForeign, &TzoStringGrid::DataChanged, this, changed);
+    connect(grdForeign, &TzoStringGrid::cellChanged, this, changed);
     cmbSchema->setEditText(schema);
     txtName->setText(name);
     cmbTableName->setEditText(table);

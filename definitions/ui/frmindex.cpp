@@ -106,7 +106,7 @@ TfrmIndex::TfrmIndex(TzoContextWindow *objectList, const QString &schema, const 
         if (!on)
             lstInclude->clear();
     }));
-    connect(fraStorage, &TfraStorage::Changed, this, Guarded([this] { SetChanged(true); }));
+    connect(fraStorage, &TfraStorage::changed, this, Guarded([this] { SetChanged(true); }));
     connect(cmbTableName->lineEdit(), &QLineEdit::editingFinished, this, Guarded([this] { ReloadTableColumns(); }));
     cmbSchema->setEditText(schema);
     txtName->setText(name);

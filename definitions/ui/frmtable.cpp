@@ -78,7 +78,7 @@ TfrmTable::TfrmTable(TzoContextWindow *objectList, const QString &schema, const 
     SetCrossPage(tabCross, cross);
     AddStandardActions({actCompile, actRefresh, actDelete, actOutput, actExit});
     SetPageControl(pagObject);
-    connect(fraStorage, &TfraStorage::Changed, this, Guarded([this] { SetChanged(true); }));
+    connect(fraStorage, &TfraStorage::changed, this, Guarded([this] { SetChanged(true); }));
     connect(txtComment, &QLineEdit::textEdited, this, Guarded([this] { SetChanged(true); }));
     connect(chkInvalid, &QCheckBox::clicked, this, Guarded([this] { SetChanged(true); }));
     connect(pagObject, &QTabWidget::currentChanged, this, Guarded([this](int) {
@@ -144,12 +144,12 @@ void TfrmTable::BuildDefinitionTab()
         }
     };
     grdColumn->SetOnBeforeSetEditText([this](int col, int, QString &value) { value = TypedText(col, value, AllowLowerCase()); });
-    connect(grdColumn, &TzoStringGrid::SelectListItems, this, Guarded([this](int col, int row, int) {
+    connect(grdColumn, &TzoStringGrid::listItemsRequested, this, Guarded([this](int col, int row, int) {
         if (col == Type && !TableTypes::IsLengthType(grdColumn->Cell(Type, row)))
             grdColumn->SetCell(Length, row, QString());
     }));
-    connect(grdColumn, &TzoStringGrid::DataChanged, this, Guarded([this](int col, int row) { CellEdited(col, row); }));
-    connect(grdColumn, &TzoStringGrid::EditButtonClick, this, Guarded([this](int col, int row) { EllipsisClicked(col, row); }));
+    connect(grdColumn, &TzoStringGrid::cellChanged, this, Guarded([this](int col, int row) { CellEdited(col, row); }));
+    connect(grdColumn, &TzoStringGrid::editButtonClicked, this, Guarded([this](int col, int row) { EllipsisClicked(col, row); }));
     connect(actColAdd, &QAction::triggered, this, Guarded([this] {
         const int row = std::max(0, grdColumn->CurrentRow());
         grdColumn->InsertRow(row);

@@ -169,7 +169,7 @@ void TfrmObject::CreateWidgets()
     connect(btnLevel1, &QToolButton::toggled, this, Guarded([](bool on) { Option.ShowLevel1 = on; }));
     connect(cmbTree, &QComboBox::activated, this, Guarded([this](int index) { SetDisplayMode(index); }));
     connect(lstObject, &QTreeWidget::itemDoubleClicked, this, Guarded([this](QTreeWidgetItem *item) {
-        Q_EMIT OpenRequested(KindOfName(item->text(2)), item->text(1), item->text(0));
+        Q_EMIT openRequested(KindOfName(item->text(2)), item->text(1), item->text(0));
         m_actions->Action(QStringLiteral("actOpen"))->trigger();
     }));
     lstObject->setContextMenuPolicy(Qt::CustomContextMenu);

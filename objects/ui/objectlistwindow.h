@@ -73,7 +73,7 @@ public:
 
 Q_SIGNALS:
     // An object of the list was asked to open (Enter, double click).
-    void OpenRequested(int kind, const QString &schema, const QString &name);
+    void openRequested(int kind, const QString &schema, const QString &name);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
