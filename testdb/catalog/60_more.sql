@@ -82,7 +82,9 @@ SELECT DISTINCT
 CREATE VIEW syscat.routinedep AS
 SELECT DISTINCT
        CAST(p.schemaname AS varchar(128)) AS routineschema,
+       CAST(NULL AS varchar(128)) AS routinemodulename,
        CAST(p.specificname AS varchar(128)) AS specificname,
+       CAST(NULL AS integer) AS routinemoduleid,
        CAST(b.btype AS char(1)) AS btype,
        CAST(b.bschema AS varchar(128)) AS bschema,
        CAST(NULL AS varchar(128)) AS bmodulename,
@@ -102,12 +104,14 @@ SELECT CAST(k.constname AS varchar(128)) AS constname,
        CAST(k.tabname AS varchar(128)) AS tabname,
        CAST(b.btype AS char(1)) AS btype,
        CAST(b.bschema AS varchar(128)) AS bschema,
-       CAST(b.bname AS varchar(128)) AS bname
+       CAST(NULL AS varchar(128)) AS bmodulename,
+       CAST(b.bname AS varchar(128)) AS bname,
+       CAST(NULL AS integer) AS bmoduleid
   FROM db2compat.con k
   JOIN db2compat.depbase b ON b.classid = 'pg_class'::regclass AND b.objid = k.conindid
  WHERE k.contype IN ('p', 'u')
 UNION ALL
-SELECT k.constname, k.schemaname, k.tabname, b.btype, b.bschema, b.bname
+SELECT k.constname, k.schemaname, k.tabname, b.btype, b.bschema, NULL, b.bname, NULL
   FROM db2compat.con k
   JOIN pg_catalog.pg_depend d ON d.classid = 'pg_constraint'::regclass AND d.objid = k.oid
                              AND d.refclassid = 'pg_proc'::regclass
@@ -192,8 +196,8 @@ SELECT CAST('PART0' AS varchar(128)) AS datapartitionname,
        CAST(t.tbspaceid AS smallint) AS index_tbspaceid,
        CAST(-1 AS smallint) AS avgrowsize,
        t.card, t.overflow, t.npages, t.fpages, t.active_blocks,
-       CAST(NULL AS integer) AS index_objectid,
-       t.avgrowcompressionratio, t.avgcompressedrowsize, t.pctrowscompressed, t.pctpagessaved,
+       t.pctrowscompressed, CAST(t.pctpagessaved AS smallint) AS pctpagesaved,
+       t.avgcompressedrowsize, t.avgrowcompressionratio,
        t.stats_time, t.lastused
   FROM syscat.tables t
  WHERE t.type IN ('T', 'S');
@@ -250,7 +254,7 @@ CREATE VIEW sysibmadm.env_prod_info AS
 SELECT CAST('ESE' AS varchar(26)) AS installed_prod,
        CAST('DB2 Enterprise Server Edition' AS varchar(100)) AS installed_prod_fullname,
        CAST('Y' AS varchar(26)) AS license_installed,
-       CAST('9.7' AS varchar(26)) AS prod_release,
+       CAST(coalesce(substring(db2compat.service_level() FROM '(?i)v(\d+\.\d+)'), '9.7') AS varchar(26)) AS prod_release,
        CAST('LICENSED' AS varchar(50)) AS license_type;
 
 -- Database configuration: a few of DB2's parameters, filled from the
