@@ -133,8 +133,8 @@ TEST(TableLive, ColumnAddedAtTheEndIsAltered)
     EXPECT_EQ(after.columns[4].name, QStringLiteral("MEMO"));
     EXPECT_EQ(after.columns[4].comment, QStringLiteral("備考"));
     EXPECT_EQ(Rows(*db, QStringLiteral("SELECT COUNT(*) FROM TBLTEST.ITEMS")), QStringList{"3"});
-    EXPECT_EQ(Rows(*db, QStringLiteral("SELECT command FROM db2compat.admin_cmd_log ORDER BY seq DESC LIMIT 1")),
-              QStringList{"REORG TABLE TBLTEST.ITEMS"});
+    // Adding a nullable column leaves nothing to reorganise: no REORG asked for.
+    EXPECT_TRUE(plan.list.Statements().filter(QStringLiteral("REORG")).isEmpty());
 }
 
 TEST(TableLive, ColumnMovedUpIsRecreatedWithEveryRow)
@@ -244,7 +244,7 @@ TEST(TableLive, IndexReadAndDropped)
 {
     REQUIRE_LIVE_DB();
     auto db = OpenTestTables();
-    db->ExecSQL(QStringLiteral("CREATE INDEX IX_PRICE ON TBLTEST.ITEMS (PRICE DESC, NAME) INCLUDE (NOTE)"));
+    db->ExecSQL(QStringLiteral("CREATE UNIQUE INDEX IX_PRICE ON TBLTEST.ITEMS (PRICE DESC, NAME) INCLUDE (NOTE)"));
     TzoIndexModel m;
     m.id = {ObjectKind::Index, kSchema, QStringLiteral("IX_PRICE")};
     ASSERT_TRUE(m.Load(*db));
@@ -254,13 +254,13 @@ TEST(TableLive, IndexReadAndDropped)
     EXPECT_EQ(m.includeColumns, QStringList{"NOTE"});
     const TzoScriptContext c = TzoScriptContext::Interactive(*db);
     EXPECT_EQ(TzoIndexGenerator().CreateScript(m, c, TzoStorageGate{false}).mid(0, 4),
-              (QStringList{"CREATE INDEX TBLTEST.IX_PRICE", "ON TBLTEST.ITEMS", "(PRICE DESC, NAME)", "INCLUDE (NOTE)"}));
+              (QStringList{"CREATE UNIQUE INDEX TBLTEST.IX_PRICE", "ON TBLTEST.ITEMS", "(PRICE DESC, NAME)", "INCLUDE (NOTE)"}));
     // The table's model lists it, and its script writer writes it.
     EXPECT_EQ(LoadItems(*db).indexes.size(), 1);
     TzoScriptRequest req;
     req.id = m.id;
     req.context = c;
-    EXPECT_EQ(WriteIndexScript(*db, req).first(), QStringLiteral("CREATE INDEX TBLTEST.IX_PRICE"));
+    EXPECT_EQ(WriteIndexScript(*db, req).first(), QStringLiteral("CREATE UNIQUE INDEX TBLTEST.IX_PRICE"));
     db->ExecSQL(TzoIndexGenerator().DropStatement(m.id, c));
     EXPECT_FALSE(m.Load(*db));
 }

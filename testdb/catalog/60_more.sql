@@ -12,7 +12,8 @@ SELECT CAST(r.schemaname AS varchar(128)) AS tabschema,
        CAST(s.seqmin AS decimal(31, 0)) AS minvalue,
        CAST(s.seqmax AS decimal(31, 0)) AS maxvalue,
        CAST(CASE WHEN s.seqcycle THEN 'Y' ELSE 'N' END AS char(1)) AS cycle,
-       CAST(CASE WHEN s.seqcache <= 1 THEN 0 ELSE s.seqcache END AS integer) AS cache,
+       -- PostgreSQL's identity caches 1 value unless told: DB2's default is 20
+       CAST(CASE WHEN s.seqcache <= 1 THEN 20 ELSE s.seqcache END AS integer) AS cache,
        CAST('N' AS char(1)) AS "order",
        CAST(coalesce(db2compat.seq_last_value(s.seqrelid) + s.seqincrement, s.seqstart) AS decimal(31, 0))
             AS nextcachefirstvalue,
