@@ -20,7 +20,11 @@ QString DropStatement(const TzoDeleteItem &item)
     case Type: return QStringLiteral("DROP TYPE ") + qualified;
     case Trigger: return QStringLiteral("DROP TRIGGER ") + qualified;
     case Sequence: return QStringLiteral("DROP SEQUENCE ") + qualified;
-    case Alias: return QStringLiteral("DROP ALIAS ") + qualified;
+    case Alias:
+        // Public aliases (DB2 10.1 and later) live in SYSPUBLIC and are dropped as such.
+        if (item.schema.trimmed() == QLatin1String("SYSPUBLIC"))
+            return QStringLiteral("DROP PUBLIC ALIAS ") + QuoteName(item.name);
+        return QStringLiteral("DROP ALIAS ") + qualified;
     case Constraint:
         return QStringLiteral("ALTER TABLE ") + QuoteName(item.schema) + QLatin1Char('.') + QuoteName(item.table) +
                QStringLiteral(" DROP CONSTRAINT ") + QuoteName(item.name);

@@ -27,6 +27,7 @@ TEST(ObjectDelete, StatementsOfEachKind)
         {{Trigger, "S", "TR", "", ""}, "DROP TRIGGER S.TR"},
         {{Sequence, "S", "Q", "", ""}, "DROP SEQUENCE S.Q"},
         {{Alias, "S", "A", "", ""}, "DROP ALIAS S.A"},
+        {{Alias, "SYSPUBLIC", "A", "", ""}, "DROP PUBLIC ALIAS A"},
         // A routine known by its specific name: the one routine, overloaded or not.
         {{Procedure, "S", "P", "", "SQL0123"}, "DROP SPECIFIC PROCEDURE S.SQL0123"},
         {{Function, "S", "F", "", "F_INT"}, "DROP SPECIFIC FUNCTION S.F_INT"},

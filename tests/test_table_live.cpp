@@ -137,6 +137,39 @@ TEST(TableLive, ColumnAddedAtTheEndIsAltered)
     EXPECT_TRUE(plan.list.Statements().filter(QStringLiteral("REORG")).isEmpty());
 }
 
+// The offline REORG runs only after an alteration that asks for it; a
+// comment alone reaches the catalog without one.
+TEST(TableLive, ReorgOnlyAfterAReorgRecommendedChange)
+{
+    REQUIRE_LIVE_DB();
+    auto db = OpenTestTables();
+    const QString lastCommand = QStringLiteral("SELECT coalesce(max(seq), 0) FROM db2compat.admin_cmd_log");
+    const QString before = Rows(*db, lastCommand).value(0);
+    const TzoScriptContext c = TzoScriptContext::Interactive(*db);
+    QString message;
+
+    TzoTableCompileInput in = Input(LoadItems(*db));
+    in.edited.columns[2].comment = QStringLiteral("単価");
+    TzoTablePlan plan = BuildTablePlan(*db, in, c);
+    ASSERT_FALSE(plan.recreate);
+    ASSERT_TRUE(RunTablePlan(plan, TzoTableTab::Definition, PgHooks(*db), c, message).ok());
+    EXPECT_EQ(LoadItems(*db).columns[2].comment, QStringLiteral("単価"));
+    EXPECT_EQ(Rows(*db, lastCommand).value(0), before);
+
+    in = Input(LoadItems(*db));
+    in.edited.columns[1].notNull = false; // DROP NOT NULL: reorg-recommended
+    plan = BuildTablePlan(*db, in, c);
+    const TzoRunResult r = RunTablePlan(plan, TzoTableTab::Definition, PgHooks(*db), c, message);
+    ASSERT_TRUE(r.ok()) << r.errors.join(u'\n').toStdString();
+    EXPECT_FALSE(LoadItems(*db).columns[1].notNull);
+    EXPECT_EQ(Rows(*db, QStringLiteral("SELECT command FROM db2compat.admin_cmd_log ORDER BY seq DESC LIMIT 1")),
+              QStringList{"REORG TABLE TBLTEST.ITEMS"});
+
+    // Nothing changed: nothing to run.
+    in = Input(LoadItems(*db));
+    EXPECT_TRUE(BuildTablePlan(*db, in, c).IsEmpty());
+}
+
 TEST(TableLive, ColumnMovedUpIsRecreatedWithEveryRow)
 {
     REQUIRE_LIVE_DB();
