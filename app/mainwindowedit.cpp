@@ -245,8 +245,12 @@ void TfrmMain::EditOpen()
     }
     try {
         const QVector<QStringList> rows = context->QueryRows(
+            // OBJECTOWNERS has routines under their specific names: they are looked up by name in ROUTINES.
             QStringLiteral("SELECT TRIM(OBJECTSCHEMA), OBJECTTYPE FROM SYSIBMADM.OBJECTOWNERS WHERE OBJECTNAME = :NAME"
-                           " AND TRIM(OBJECTSCHEMA) = :OWNER"),
+                           " AND TRIM(OBJECTSCHEMA) = :OWNER AND OBJECTTYPE NOT IN ('FUNCTION', 'PROCEDURE', 'METHOD')"
+                           " UNION SELECT DISTINCT TRIM(ROUTINESCHEMA), CASE ROUTINETYPE WHEN 'P' THEN 'PROCEDURE'"
+                           " ELSE 'FUNCTION' END FROM SYSCAT.ROUTINES WHERE ROUTINENAME = :NAME"
+                           " AND TRIM(ROUTINESCHEMA) = :OWNER AND ROUTINETYPE IN ('F', 'P')"),
             {{QStringLiteral("NAME"), name}, {QStringLiteral("OWNER"), schema}});
         for (const QStringList &row : rows) {
             if (row.size() < 2)

@@ -59,3 +59,9 @@ QString NameOfKind(int kind)
     default: return QString();
     }
 }
+
+QString SpecificRoutine(int kind, const QString &specificName)
+{
+    return (kind == ObjectKind::Procedure ? QStringLiteral("SPECIFIC PROCEDURE ") : QStringLiteral("SPECIFIC FUNCTION "))
+           + specificName;
+}

@@ -35,3 +35,9 @@ constexpr int Unknown = 255;
 int KindOfName(const QString &name);
 // Code -> kind name ("" when the code has no name).
 QString NameOfKind(int kind);
+
+// The one routine a GRANT, REVOKE or DROP names: "SPECIFIC FUNCTION " or
+// "SPECIFIC PROCEDURE " + the specific name as given (qualified or not). A
+// routine name may be overloaded, and DB2 refuses it then (SQL0476N); the
+// specific name is unique in its schema.
+QString SpecificRoutine(int kind, const QString &specificName);

@@ -193,8 +193,10 @@ bool InListEx(const QString &text, const QStringList &strings, bool exact)
 
 int ParseServerVersion(const QString &serviceLevel)
 {
+    // "DB2 v9.7.0.441", "Db2 v11.5.8.0": the product name's spelling changed.
+    static const QRegularExpression product(QStringLiteral("^\\s*DB2\\s+v"), QRegularExpression::CaseInsensitiveOption);
     QString text = serviceLevel;
-    text.remove(QStringLiteral("DB2 v"));
+    text.remove(product);
     // Releases 10 and later: major, minor, modification and fix pack each get
     // their own digits, so they sort above every 9.x number (at most 999999)
     // and among themselves.

@@ -140,6 +140,14 @@ QStringList TzoConstraintGenerator::CreateScript(const TzoConstraintModel &m, co
         break;
     }
     }
+    // An informational key added again stays informational: enforced, one
+    // over orphan rows fails, and with it the re-creation it belongs to.
+    if (m.type != TzoConstraintModel::Check) {
+        if (!m.enforced)
+            lines << QStringLiteral("NOT ENFORCED");
+        if (!m.enableQueryOpt)
+            lines << QStringLiteral("DISABLE QUERY OPTIMIZATION");
+    }
     lines << c.separator;
     return lines;
 }

@@ -22,7 +22,8 @@ QList<Privilege> PrivilegesOf(int kind)
     case ObjectKind::Table:
     case ObjectKind::MQT: return {Alter, Delete, Index, Insert, References, Select, Update};
     case ObjectKind::Index: return {Control};
-    case ObjectKind::View: return {Delete, Insert, References, Select, Update};
+    // DB2 has no REFERENCES on views: a foreign key cannot refer to one.
+    case ObjectKind::View: return {Delete, Insert, Select, Update};
     case ObjectKind::Procedure:
     case ObjectKind::Function:
     case ObjectKind::Type: return {Execute};
@@ -78,7 +79,7 @@ QString TzoGrantModel::GrantQuery(int kind)
         return QStringLiteral("SELECT TRIM(GRANTEE), CONTROLAUTH  FROM SYSCAT.INDEXAUTH WHERE TRIM(INDSCHEMA) = "
                               ":OWNER AND INDNAME = :NAME");
     case ObjectKind::View:
-        return QStringLiteral("SELECT TRIM(GRANTEE), DELETEAUTH, INSERTAUTH, REFAUTH, SELECTAUTH, UPDATEAUTH  FROM "
+        return QStringLiteral("SELECT TRIM(GRANTEE), DELETEAUTH, INSERTAUTH, SELECTAUTH, UPDATEAUTH  FROM "
                               "SYSCAT.TABAUTH WHERE TRIM(TABSCHEMA) = :OWNER AND TABNAME = :NAME");
     case ObjectKind::Procedure: return RoutineQuery('P');
     case ObjectKind::Function: return RoutineQuery('F');
@@ -102,8 +103,25 @@ void TzoGrantModel::Load(TzoDBContext &db, const QString &schema, const QString 
     if (!sql.isEmpty()) {
         ApplyGrantRows(db.QueryRows(sql, {{QStringLiteral("OWNER"), schema}, {QStringLiteral("NAME"), name}}));
     }
+    if (m_kind == ObjectKind::Procedure || m_kind == ObjectKind::Function) {
+        QStringList names;
+        for (const QStringList &row :
+             db.QueryRows(SpecificNamesQuery(), {{QStringLiteral("OWNER"), schema},
+                                                 {QStringLiteral("NAME"), name},
+                                                 {QStringLiteral("TYPE"), m_kind == ObjectKind::Procedure
+                                                                              ? QStringLiteral("P")
+                                                                              : QStringLiteral("F")}}))
+            names << row.value(0).trimmed();
+        SetSpecificNames(names);
+    }
     if (grantedOnly)
         KeepGrantedOnly();
+}
+
+QString TzoGrantModel::SpecificNamesQuery()
+{
+    return QStringLiteral("SELECT SPECIFICNAME FROM SYSCAT.ROUTINES WHERE TRIM(ROUTINESCHEMA) = :OWNER AND "
+                          "ROUTINENAME = :NAME AND ROUTINETYPE = :TYPE ORDER BY SPECIFICNAME");
 }
 
 void TzoGrantModel::SetGrantees(const QStringList &users, const QStringList &roles, const QString &loginUser)
@@ -215,26 +233,34 @@ void TzoGrantModel::MakeGrantScript(QStringList &lines, const QString &schema, c
     case ObjectKind::Sequence: word = QStringLiteral("SEQUENCE "); break;
     default: break;
     }
-    const QString target = word + QuoteName(schema) + QLatin1Char('.') + QuoteName(name);
     const bool routine = m_kind == ObjectKind::Procedure || m_kind == ObjectKind::Function;
-    for (const TzoGrantee &g : m_items) {
-        const QString who = (g.role ? QStringLiteral("ROLE ") : QStringLiteral("USER ")) + QuoteName(g.name);
-        for (int p = 0; p < m_privileges.size(); ++p) {
-            const QString &now = g.current[p], &was = g.loaded[p];
-            if (now == was)
-                continue;
-            const QString revoke = QStringLiteral("REVOKE ") + m_privileges[p] + QStringLiteral(" ON ") + target +
-                                   QStringLiteral(" FROM ") + who + (routine ? QStringLiteral(" RESTRICT") : QString());
-            const QString grant =
-                QStringLiteral("GRANT ") + m_privileges[p] + QStringLiteral(" ON ") + target + QStringLiteral(" TO ") + who;
-            if (now == QLatin1String("G")) {
-                lines << grant + QStringLiteral(" WITH GRANT OPTION") << separator;
-            } else if (now == QLatin1String("*")) {
-                if (was == QLatin1String("G"))
+    QStringList targets;
+    if (routine && !m_specificNames.isEmpty()) {
+        for (const QString &specific : m_specificNames)
+            targets << SpecificRoutine(m_kind, QuoteName(schema) + QLatin1Char('.') + QuoteName(specific));
+    } else {
+        targets << word + QuoteName(schema) + QLatin1Char('.') + QuoteName(name);
+    }
+    for (const QString &target : targets) {
+        for (const TzoGrantee &g : m_items) {
+            const QString who = (g.role ? QStringLiteral("ROLE ") : QStringLiteral("USER ")) + QuoteName(g.name);
+            for (int p = 0; p < m_privileges.size(); ++p) {
+                const QString &now = g.current[p], &was = g.loaded[p];
+                if (now == was)
+                    continue;
+                const QString revoke = QStringLiteral("REVOKE ") + m_privileges[p] + QStringLiteral(" ON ") + target +
+                                       QStringLiteral(" FROM ") + who + (routine ? QStringLiteral(" RESTRICT") : QString());
+                const QString grant =
+                    QStringLiteral("GRANT ") + m_privileges[p] + QStringLiteral(" ON ") + target + QStringLiteral(" TO ") + who;
+                if (now == QLatin1String("G")) {
+                    lines << grant + QStringLiteral(" WITH GRANT OPTION") << separator;
+                } else if (now == QLatin1String("*")) {
+                    if (was == QLatin1String("G"))
+                        lines << revoke << separator;
+                    lines << grant << separator;
+                } else {
                     lines << revoke << separator;
-                lines << grant << separator;
-            } else {
-                lines << revoke << separator;
+                }
             }
         }
     }

@@ -47,6 +47,11 @@ public:
     void ApplyGrantRows(const QVector<QStringList> &rows);
     // ... and, for "特権付与済みのユーザーのみ表示", only the granted items.
     void KeepGrantedOnly();
+    // A routine's specific names (every routine of its name, as the
+    // privileges read): the statements name each one, as an overloaded
+    // name alone is refused. Without them the routine name is used.
+    void SetSpecificNames(const QStringList &names) { m_specificNames = names; }
+    static QString SpecificNamesQuery();
 
     const QVector<TzoGrantee> &Items() const { return m_items; }
     QVector<TzoGrantee> &Items() { return m_items; }
@@ -70,4 +75,5 @@ private:
     int m_kind;
     QStringList m_privileges, m_checkItems;
     QVector<TzoGrantee> m_items;
+    QStringList m_specificNames;
 };

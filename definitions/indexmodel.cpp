@@ -73,7 +73,8 @@ bool TzoIndexModel::Load(TzoDBContext &db)
         table = q.AsString(3);
         storage.pctFree = FreeSpace(q.AsString(4), QStringLiteral("10"));
         storage.minPctUsed = FreeSpace(q.AsString(5), QStringLiteral("0"));
-        storage.level2PctFree = FreeSpace(q.AsString(6), QStringLiteral("1"));
+        // -1: never set. DB2 then follows PCTFREE; writing 1 would change the index.
+        storage.level2PctFree = FreeSpace(q.AsString(6), QString());
         reverseScans = q.AsString(7).trimmed() == QLatin1String("Y");
         storage.tbspace = q.AsString(8).trimmed();
         storage.compress = q.AsString(9).trimmed() == QLatin1String("Y");
@@ -132,7 +133,7 @@ QStringList TzoIndexGenerator::CreateScript(const TzoIndexModel &m, const TzoScr
     if (m.storage.HasType(TzoStorageModel::Partitioned))
         lines << (m.storage.type == TzoStorageModel::Partitioned ? QStringLiteral("PARTITIONED ")
                                                                  : QStringLiteral("NOT PARTITIONED "));
-    if (m.include && !m.includeColumns.isEmpty()) {
+    if (m.unique && m.include && !m.includeColumns.isEmpty()) { // DB2 refuses INCLUDE otherwise
         QStringList inc;
         for (const QString &col : m.includeColumns)
             inc << c.Quote(col);

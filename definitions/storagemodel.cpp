@@ -75,8 +75,10 @@ void TzoStorageModel::LoadTable(TzoDBContext &db, const QString &schema, const Q
                 partitionIndexTbspace = q.AsString(2).trimmed();
             first = false;
         }
+        // COMPRESSION: R row, V value, B both, N none.
         const QString c = q.AsString(4).trimmed();
-        compress = !c.isEmpty() && c != QLatin1String("N");
+        compress = c == QLatin1String("R") || c == QLatin1String("B");
+        valueCompression = c == QLatin1String("V") || c == QLatin1String("B");
         if (type == Standard) {
             tbspace = q.AsString(1).trimmed();
             indexTbspace = q.AsString(2).trimmed();
@@ -278,6 +280,8 @@ void AddClauses(const TzoStorageModel &m, const TzoScriptContext &c, const TzoSt
         }
         if (m.compressShown)
             lines << CompressLine(m.compress);
+        if (m.valueCompression)
+            lines << QStringLiteral("VALUE COMPRESSION");
         if (m.freeSpaceShown) {
             if (!m.pctFree.trimmed().isEmpty())
                 lines << QStringLiteral("PCTFREE ") + m.pctFree.trimmed();
@@ -307,6 +311,9 @@ void AddClauses(const TzoStorageModel &m, const TzoScriptContext &c, const TzoSt
                             + (p.highInclusive ? QString() : QStringLiteral("EXCLUSIVE"));
                 if (!p.tbspace.trimmed().isEmpty())
                     line += QStringLiteral(" IN ") + c.Quote(p.tbspace.trimmed());
+                // Long data kept apart stays apart.
+                if (!p.longTbspace.trimmed().isEmpty() && p.longTbspace.trimmed() != p.tbspace.trimmed())
+                    line += QStringLiteral(" LONG IN ") + c.Quote(p.longTbspace.trimmed());
                 if (i + 1 < m.partitions.size() && !m.partitions[i + 1].name.trimmed().isEmpty())
                     line += QLatin1Char(',');
                 lines << line;
@@ -315,6 +322,8 @@ void AddClauses(const TzoStorageModel &m, const TzoScriptContext &c, const TzoSt
         }
         if (m.compressShown)
             lines << CompressLine(m.compress);
+        if (m.valueCompression)
+            lines << QStringLiteral("VALUE COMPRESSION");
     } else if (m.ownerKind == ObjectKind::Table) {
         AddTemporaryClauses(m, lines, c);
     }

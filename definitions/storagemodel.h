@@ -24,7 +24,8 @@ struct TzoStorageModel {
     int serverVersion = UnknownServerVersion;
     int type = Standard;
     QStringList typeItems;       // the storage types the owner offers, as codes
-    bool compress = false;
+    bool compress = false;           // row compression (COMPRESS YES)
+    bool valueCompression = false;   // VALUE COMPRESSION: another thing than row compression
     bool compressShown = true;
     bool tbspaceEnabled = true;  // an index's table space is only set for a partitioned table
     bool tablePartitioned = false; // an index owner's table is range-partitioned

@@ -5,6 +5,50 @@
 #include <QDir>
 #include <algorithm>
 
+namespace {
+// DB2 takes string constants of at most 32,672 bytes (hex constants the
+// same number of digits): longer values are written as pieces joined by ||.
+constexpr int MaxLiteralBytes = 32672;
+
+QString LongTextLiteral(const QString &text, bool lob)
+{
+    if (QuoteStr(text).toUtf8().size() <= MaxLiteralBytes)
+        return QuoteStr(text);
+    QStringList pieces;
+    QString piece;
+    int bytes = 2; // the quotes
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // A surrogate pair stays in one piece.
+        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString ch = text.mid(i, n);
+        const int size = int(ch.toUtf8().size()) * (ch == QLatin1String("'") ? 2 : 1);
+        if (bytes + size > MaxLiteralBytes) {
+            pieces << piece;
+            piece.clear();
+            bytes = 2;
+        }
+        piece += ch;
+        bytes += size;
+        i += n - 1;
+    }
+    pieces << piece;
+    for (QString &p : pieces)
+        p = lob ? QStringLiteral("CLOB(") + QuoteStr(p) + QLatin1Char(')') : QuoteStr(p);
+    return pieces.join(QStringLiteral(" || "));
+}
+
+QString LongHexLiteral(const QByteArray &bytes, bool lob)
+{
+    const int perPiece = MaxLiteralBytes / 2;
+    QStringList pieces;
+    for (qsizetype at = 0; at < bytes.size() || pieces.isEmpty(); at += perPiece) {
+        const QString hex = QStringLiteral("X'") + BytesToHex(bytes.mid(at, perPiece)) + QLatin1Char('\'');
+        pieces << (lob ? QStringLiteral("BLOB(") + hex + QLatin1Char(')') : hex);
+    }
+    return pieces.join(QStringLiteral(" || "));
+}
+} // namespace
+
 QString InsertValueText(const QVariant &value, const DbColumn &column)
 {
     if (!value.isValid() || value.isNull())
@@ -12,9 +56,7 @@ QString InsertValueText(const QVariant &value, const DbColumn &column)
     switch (column.kind) {
     case DbValueKind::Binary: {
         // Binary values as hex: quoting them as text would corrupt them.
-        const QString hex = QStringLiteral("X'") + BytesToHex(value.toByteArray()) + QLatin1Char('\'');
-        return column.typeName.toUpper().contains(QLatin1String("BLOB")) ? QStringLiteral("BLOB(") + hex + QLatin1Char(')')
-                                                                         : hex;
+        return LongHexLiteral(value.toByteArray(), column.typeName.toUpper().contains(QLatin1String("BLOB")));
     }
     case DbValueKind::Date:
     case DbValueKind::Time:
@@ -35,7 +77,7 @@ QString InsertValueText(const QVariant &value, const DbColumn &column)
     }
     // An empty string stays empty: a blank would change a VARCHAR's length
     // when the script is run.
-    return QuoteStr(value.toString());
+    return LongTextLiteral(value.toString(), column.isLong || column.typeName.toUpper().contains(QLatin1String("CLOB")));
 }
 
 QStringList InsertStatementLines(const QString &target, const QStringList &values)

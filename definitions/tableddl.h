@@ -25,7 +25,9 @@ public:
     QStringList CreateScript(const TzoTableModel &model, const TzoScriptContext &context) const override;
     QStringList CreateScript(const TzoTableModel &model, const TzoScriptContext &context,
                              const TzoTableDDLOptions &options) const;
-    // The ALTER statements (the table is not re-created); ends with the REORG call.
+    // The ALTER statements (the table is not re-created); the column changes
+    // form one unit of work, and a REORG call ends the list when one of them
+    // leaves the table reorg-pending.
     TzoStatementList ChangeScript(const TzoTableModel &loaded, const TzoTableModel &edited,
                                   const TzoScriptContext &context) const override;
     TzoStatementList AlterStatements(const TzoTableModel &loaded, const TzoTableModel &edited,

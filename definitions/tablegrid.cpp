@@ -64,6 +64,8 @@ QStringList TypePickList(TzoDBContext &db)
     return out;
 }
 
+bool CommentTooLong(const QString &comment) { return comment.toUtf8().size() > 254; }
+
 Issue Validate(const QVector<TzoTableColumn> &rows)
 {
     bool named = false;
@@ -81,6 +83,8 @@ Issue Validate(const QVector<TzoTableColumn> &rows)
             return {QStringLiteral("列の型を指定して下さい。"), i, Type};
         if (TableTypes::NeedsLength(r.type) && r.length.trimmed().isEmpty())
             return {QStringLiteral("列の長さを指定して下さい。"), i, Length};
+        if (CommentTooLong(r.comment))
+            return {CommentTooLongText, i, Comment};
     }
     if (!named)
         return {QStringLiteral("項目列を１つ以上指定して下さい。"), -1, Name};

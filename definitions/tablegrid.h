@@ -29,4 +29,8 @@ struct Issue {
 };
 // The checks of a compile on the definition tab, in their order.
 Issue Validate(const QVector<TzoTableColumn> &rows);
+// DB2 keeps at most 254 bytes of a comment (REMARKS VARCHAR(254)) and
+// refuses a longer COMMENT ON (SQL0107N).
+bool CommentTooLong(const QString &comment);
+inline const QString CommentTooLongText = QStringLiteral("コメントは254バイト以内で指定して下さい。");
 } // namespace TableGrid

@@ -2,16 +2,20 @@
 #include "db/dbcontext.h"
 #include "db/objectkind.h"
 
+#include <algorithm>
+
 namespace TableSql {
 const QString Table = QStringLiteral(
-    "SELECT TABNAME, TRIM(TABSCHEMA), TBSPACE, REMARKS, STATUS FROM SYSCAT.TABLES"
+    "SELECT TABNAME, TRIM(TABSCHEMA), TBSPACE, REMARKS, STATUS, DATACAPTURE, APPEND_MODE, VOLATILE, PCTFREE,"
+    " LOCKSIZE FROM SYSCAT.TABLES"
     " WHERE TYPE IN ('T', 'G') AND TRIM(TABSCHEMA) = :OWNER AND TABNAME = :NAME");
 const QString Columns = QStringLiteral(
     "SELECT C.COLNAME, TRIM(C.TYPESCHEMA), C.TYPENAME, C.LENGTH, C.SCALE, C.CODEPAGE, C.NULLS, C.DEFAULT, C.REMARKS,"
-    " C.IDENTITY, C.GENERATED FROM SYSCAT.COLUMNS C WHERE TRIM(C.TABSCHEMA) = :OWNER AND C.TABNAME = :TABLENAME"
+    " C.IDENTITY, C.GENERATED, C.TEXT, C.ROWCHANGETIMESTAMP, C.HIDDEN, C.LOGGED, C.COMPACT, C.INLINE_LENGTH"
+    " FROM SYSCAT.COLUMNS C WHERE TRIM(C.TABSCHEMA) = :OWNER AND C.TABNAME = :TABLENAME"
     " ORDER BY C.COLNO");
 const QString Identity = QStringLiteral(
-    "SELECT COLNAME, INCREMENT, START FROM SYSCAT.COLIDENTATTRIBUTES"
+    "SELECT COLNAME, INCREMENT, START, MINVALUE, MAXVALUE, CYCLE, CACHE FROM SYSCAT.COLIDENTATTRIBUTES"
     " WHERE TRIM(TABSCHEMA) = :OWNER AND TABNAME = :NAME");
 // Primary and unique constraints with their enforcement (foreign keys and checks too).
 const QString Constraints = QStringLiteral(
@@ -33,7 +37,7 @@ const QString ParentIndexColumns = QStringLiteral(
     " WHERE TRIM(B.INDSCHEMA) = :OWNER AND B.INDNAME = :NAME ORDER BY B.COLSEQ");
 const QString Checks = QStringLiteral(
     "SELECT CONSTNAME, TEXT FROM SYSCAT.CHECKS WHERE TRIM(TABSCHEMA) = :OWNER AND TABNAME = :TABLENAME"
-    " ORDER BY CONSTNAME");
+    " AND TYPE = 'C' ORDER BY CONSTNAME");
 const QString Indexes = QStringLiteral(
     "SELECT TRIM(INDSCHEMA), INDNAME, UNIQUERULE, SYSTEM_REQUIRED FROM SYSCAT.INDEXES"
     " WHERE UNIQUERULE IN('U', 'D') AND TRIM(TABSCHEMA) = :OWNER AND TABNAME = :TABLENAME ORDER BY INDNAME");
@@ -67,19 +71,35 @@ static bool In(const QString &type, std::initializer_list<const char *> list)
 bool IsLengthType(const QString &t)
 {
     return In(t, {"CHARACTER", "VARCHAR", "NCHAR", "NVARCHAR", "RAW", "BLOB", "CHAR", "CLOB", "DBCLOB", "DECIMAL",
-                  "VARCHAR2", "NVARCHAR2", "GRAPHIC", "VARGRAPHIC"});
+                  "VARCHAR2", "NVARCHAR2", "GRAPHIC", "VARGRAPHIC", "BINARY", "VARBINARY"});
 }
 bool IsScaleType(const QString &t) { return In(t, {"DECIMAL"}); }
-bool NeedsLength(const QString &t) { return In(t, {"CHAR", "CHARACTER", "VARCHAR", "VARCHAR2", "NVARCHAR2", "RAW"}); }
+bool NeedsLength(const QString &t)
+{
+    return In(t, {"CHAR", "CHARACTER", "VARCHAR", "VARCHAR2", "NVARCHAR2", "RAW", "VARBINARY"});
+}
 bool IsIdentityType(const QString &t) { return In(t, {"BIGINT", "INTEGER", "SMALLINT", "DECIMAL"}); }
 bool IsGraphicType(const QString &t) { return In(t, {"GRAPHIC", "VARGRAPHIC", "LONG VARGRAPHIC"}); }
 bool IsCharacterType(const QString &t)
 {
     return In(t, {"CHAR", "CHARACTER", "VARCHAR", "NCHAR", "NVARCHAR", "VARCHAR2", "NVARCHAR2", "RAW"});
 }
-QString IdentityClause(const QString &start, const QString &increment)
+QString IdentityClause(const QString &start, const QString &increment, const QString &options)
 {
-    return QStringLiteral("IDENTITY(START WITH %1 INCREMENT BY %2)").arg(start, increment);
+    return QStringLiteral("IDENTITY(START WITH %1 INCREMENT BY %2%3)").arg(start, increment, options);
+}
+std::pair<QString, QString> IdentityBounds(const QString &type, const QString &precision)
+{
+    const QString t = type.trimmed().toUpper();
+    if (t == QLatin1String("SMALLINT"))
+        return {QStringLiteral("-32768"), QStringLiteral("32767")};
+    if (t == QLatin1String("BIGINT"))
+        return {QStringLiteral("-9223372036854775808"), QStringLiteral("9223372036854775807")};
+    if (t == QLatin1String("DECIMAL")) {
+        const int digits = std::clamp(precision.toInt(), 1, 31);
+        return {QLatin1Char('-') + QString(digits, QLatin1Char('9')), QString(digits, QLatin1Char('9'))};
+    }
+    return {QStringLiteral("-2147483648"), QStringLiteral("2147483647")};
 }
 } // namespace TableTypes
 
@@ -87,6 +107,11 @@ bool TzoTableColumn::IsBlank() const
 {
     return name.trimmed().isEmpty() && type.trimmed().isEmpty() && length.trimmed().isEmpty() && !notNull
            && defaultValue.trimmed().isEmpty() && comment.trimmed().isEmpty();
+}
+
+bool TzoTableColumn::IsGeneratedAlways() const
+{
+    return !generatedText.isEmpty() || (rowChangeTimestamp && generated != QLatin1String("D"));
 }
 
 bool TzoTableColumn::HasIdentity() const { return defaultValue.toUpper().contains(QLatin1String("IDENTITY(")); }
@@ -158,16 +183,33 @@ bool TzoTableModel::Load(TzoDBContext &db)
         }
         comment = q.AsString(3);
         invalid = q.AsString(4).trimmed() != QLatin1String("N");
+        options = TzoTableOptions{};
+        if (!q.Value(5).isNull())
+            options.dataCapture = q.AsString(5).trimmed();
+        options.append = q.AsString(6).trimmed() == QLatin1String("Y");
+        options.volatileCardinality = q.AsString(7).trimmed() == QLatin1String("C");
+        bool ok = false;
+        const int pct = q.AsString(8).trimmed().toInt(&ok);
+        options.pctFree = ok ? pct : -1;
+        if (!q.AsString(9).trimmed().isEmpty())
+            options.lockSize = q.AsString(9).trimmed();
         q.Close();
     }
     isNew = false;
     storage.LoadTable(db, owner, name);
 
-    QMap<QString, QPair<QString, QString>> identity; // column -> (start, increment)
+    struct Identity {
+        QString start, increment, minValue, maxValue;
+        bool cycle = false;
+        int cache = 20;
+    };
+    QMap<QString, Identity> identity; // by column
     {
         TzoSQLQuery &q = db.OpenQueryParams(TableSql::Identity, QStringList{owner, name});
         while (!q.Eof()) {
-            identity.insert(q.AsString(0), {q.AsString(2).trimmed(), q.AsString(1).trimmed()});
+            identity.insert(q.AsString(0), {q.AsString(2).trimmed(), q.AsString(1).trimmed(), q.AsString(3).trimmed(),
+                                            q.AsString(4).trimmed(), q.AsString(5).trimmed() == QLatin1String("Y"),
+                                            q.Value(6).isNull() ? 20 : q.AsString(6).trimmed().toInt()});
             q.Next();
         }
         q.Close();
@@ -189,6 +231,12 @@ bool TzoTableModel::Load(TzoDBContext &db)
                 col.length = q.AsString(3).trimmed() + QStringLiteral(", ") + q.AsString(4).trimmed();
             else if (TableTypes::IsLengthType(typeName))
                 col.length = q.AsString(3).trimmed();
+            // Precisions the type name alone does not say: TIMESTAMP(p) but for
+            // the default 6; DECFLOAT(16), whose LENGTH is 8 bytes (34 is the default).
+            else if (typeName == QLatin1String("TIMESTAMP") && !q.Value(4).isNull() && q.AsString(4).trimmed() != QLatin1String("6"))
+                col.length = q.AsString(4).trimmed();
+            else if (typeName == QLatin1String("DECFLOAT") && q.AsString(3).trimmed() == QLatin1String("8"))
+                col.length = QStringLiteral("16");
             col.forBitData = q.AsString(5).trimmed() == QLatin1String("0")
                              && (typeName == QLatin1String("CHARACTER") || typeName == QLatin1String("VARCHAR")
                                  || typeName == QLatin1String("LONG VARCHAR") || typeName == QLatin1String("CHAR"));
@@ -199,12 +247,43 @@ bool TzoTableModel::Load(TzoDBContext &db)
             col.defaultValue = def == QLatin1String("NULL") ? QString() : def;
             col.comment = q.AsString(8);
             if (q.AsString(9).trimmed() == QLatin1String("Y")) {
-                const auto ident = identity.value(col.catalogName, identity.isEmpty() ? QPair<QString, QString>()
-                                                                                      : identity.first());
-                col.defaultValue = TableTypes::IdentityClause(ident.first.isEmpty() ? QStringLiteral("1") : ident.first,
-                                                              ident.second.isEmpty() ? QStringLiteral("1") : ident.second);
+                const Identity ident = identity.value(col.catalogName, identity.isEmpty() ? Identity() : identity.first());
+                const QString start = ident.start.isEmpty() ? QStringLiteral("1") : ident.start;
+                const QString increment = ident.increment.isEmpty() ? QStringLiteral("1") : ident.increment;
+                // The options that differ from what DB2 gives an identity by itself.
+                const bool down = increment.startsWith(QLatin1Char('-'));
+                const auto [low, high] = TableTypes::IdentityBounds(typeName, q.AsString(3).trimmed());
+                QString options;
+                if (!ident.minValue.isEmpty() && ident.minValue != (down ? low : start))
+                    options += QStringLiteral(" MINVALUE ") + ident.minValue;
+                if (!ident.maxValue.isEmpty() && ident.maxValue != (down ? start : high))
+                    options += QStringLiteral(" MAXVALUE ") + ident.maxValue;
+                if (ident.cycle)
+                    options += QStringLiteral(" CYCLE");
+                if (ident.cache == 0)
+                    options += QStringLiteral(" NO CACHE");
+                else if (ident.cache != 20)
+                    options += QStringLiteral(" CACHE %1").arg(ident.cache);
+                col.defaultValue = TableTypes::IdentityClause(start, increment, options);
                 col.generated = q.AsString(10).trimmed() == QLatin1String("D") ? QStringLiteral("D") : QStringLiteral("A");
+            } else if (q.AsString(12).trimmed() == QLatin1String("Y")) {
+                col.rowChangeTimestamp = true;
+                col.generated = q.AsString(10).trimmed() == QLatin1String("D") ? QStringLiteral("D") : QStringLiteral("A");
+            } else if (q.AsString(10).trimmed() == QLatin1String("A") && !q.Value(11).isNull()) {
+                // A generated column: TEXT holds "AS (expression)"; no default of its own.
+                col.generatedText = q.AsString(11).trimmed();
+                if (!col.generatedText.startsWith(QLatin1String("AS"), Qt::CaseInsensitive))
+                    col.generatedText.prepend(QStringLiteral("AS "));
+                col.generated = QStringLiteral("A");
+                col.defaultValue.clear();
             }
+            col.implicitlyHidden = q.AsString(13).trimmed() == QLatin1String("I");
+            col.lobNotLogged = q.AsString(14).trimmed() == QLatin1String("N");
+            col.lobCompact = q.AsString(15).trimmed() == QLatin1String("Y");
+            // Structured and LOB columns only; DB2 shows the default inline length too,
+            // which is left out unless the column is a LOB that was given one.
+            if (typeName.endsWith(QLatin1String("LOB")))
+                col.inlineLength = std::max(0, q.AsString(16).trimmed().toInt());
             col.tag = int(columns.size()) + 1;
             columns << col;
             q.Next();

@@ -3,6 +3,7 @@
 #include "definitions/storagemodel.h"
 
 #include <QVector>
+#include <utility>
 
 // One row of the table window's column grid.
 struct TzoTableColumn {
@@ -17,6 +18,14 @@ struct TzoTableColumn {
     QString catalogName;      // COLNAME as stored
     QString generated;        // identity generation: "A" always, "D" by default, "" none
     bool forBitData = false;  // character data stored as binary (CODEPAGE 0)
+    QString generatedText;    // a generated column's "AS (expression)" (COLUMNS.TEXT)
+    bool rowChangeTimestamp = false; // FOR EACH ROW ON UPDATE AS ROW CHANGE TIMESTAMP
+    bool implicitlyHidden = false;   // HIDDEN 'I': left out of SELECT *
+    bool lobNotLogged = false, lobCompact = false; // LOB options (LOGGED 'N', COMPACT 'Y')
+    int inlineLength = 0;            // INLINE LENGTH set for the column; 0 none
+
+    // DB2 fills the column itself: an INSERT may not name it.
+    bool IsGeneratedAlways() const;
 
     bool IsBlank() const;     // nothing typed in the row
     bool HasIdentity() const; // the default holds an identity clause
@@ -63,6 +72,17 @@ struct TzoTableTriggerNode {
     bool operator==(const TzoTableTriggerNode &) const = default;
 };
 
+// Table attributes the window does not show but a re-created table keeps
+// (SYSCAT.TABLES): DATACAPTURE, APPEND_MODE, VOLATILE, PCTFREE, LOCKSIZE.
+struct TzoTableOptions {
+    QString dataCapture = QStringLiteral("N"); // Y changes, L changes with long columns
+    bool append = false;
+    bool volatileCardinality = false;
+    int pctFree = -1;                           // -1: never set
+    QString lockSize = QStringLiteral("R");     // R row, T table, I block insert
+    bool operator==(const TzoTableOptions &) const = default;
+};
+
 // A regular table as the table window shows it, free of widgets.
 class TzoTableModel : public TzoDefModel
 {
@@ -75,6 +95,7 @@ public:
     QVector<TzoTableIndexNode> indexes;
     QVector<TzoTableTriggerNode> triggers;
     TzoStorageModel storage;
+    TzoTableOptions options;
     int loadedColumnCount = 0;
     QString currentSchema;             // the connection's, for naming user types
 
@@ -95,7 +116,11 @@ bool NeedsLength(const QString &type);
 bool IsIdentityType(const QString &type);
 bool IsGraphicType(const QString &type);
 bool IsCharacterType(const QString &type); // condition quoting of the data tab
-QString IdentityClause(const QString &start, const QString &increment);
+// "IDENTITY(START WITH s INCREMENT BY i" + options + ")"; options start with a blank.
+QString IdentityClause(const QString &start, const QString &increment, const QString &options = {});
+// The lowest and highest value an identity of the type can take (DB2's
+// MINVALUE and MAXVALUE when none is given).
+std::pair<QString, QString> IdentityBounds(const QString &type, const QString &precision);
 } // namespace TableTypes
 
 // Catalog queries of the table window.

@@ -74,44 +74,103 @@ QString RestartValue(TzoDBContext &db, const QString &table, const QString &oldC
     return QString::number(inc > 0 ? std::max(start, next) : std::min(start, next));
 }
 
-QStringList GrantStatements(TzoDBContext &db, const QString &schema, const QString &table, const TzoScriptContext &c)
+// Granting CONTROL takes ACCESSCTRL or SECADM: without it, one GRANT CONTROL
+// would make the whole re-creation group fail.
+bool MayGrantControl(TzoDBContext &db, const TzoScriptContext &c)
+{
+    TzoSQLQuery &q = db.OpenQueryParams(
+        QStringLiteral("SELECT ACCESSCTRLAUTH, SECURITYADMAUTH FROM SYSCAT.DBAUTH WHERE TRIM(GRANTEE) = :USER"
+                       " AND GRANTEETYPE = 'U'"),
+        QStringList{c.loginUser.trimmed()});
+    bool may = false;
+    for (; !q.Eof(); q.Next())
+        may = may || q.AsString(0).trimmed() == QLatin1String("Y") || q.AsString(1).trimmed() == QLatin1String("Y");
+    q.Close();
+    return may;
+}
+
+// The table's privileges granted again, each a statement followed by a
+// separator line. Rows granted by SYSIBM (the creator's own) come with the
+// new table; CONTROL is left out, with a note in the script, when the user
+// may not grant it.
+QStringList GrantStatements(TzoDBContext &db, const QString &schema, const QString &table, const TzoScriptContext &c,
+                            QStringList &notes)
 {
     static const char *const names[] = {"CONTROL", "ALTER", "DELETE", "INDEX", "INSERT", "REFERENCES", "SELECT", "UPDATE"};
-    QStringList out;
+    struct Row {
+        QString to;
+        QStringList values; // one per name
+    };
+    QVector<Row> rows;
+    bool anyControl = false;
     TzoSQLQuery &q = db.OpenQueryParams(
         QStringLiteral("SELECT TRIM(GRANTOR), TRIM(GRANTEE), GRANTEETYPE, CONTROLAUTH, ALTERAUTH, DELETEAUTH, INDEXAUTH,"
                        " INSERTAUTH, REFAUTH, SELECTAUTH, UPDATEAUTH FROM SYSCAT.TABAUTH"
                        " WHERE TRIM(TABSCHEMA) = :OWNER AND TABNAME = :NAME ORDER BY GRANTEE"),
         QStringList{schema.trimmed(), table});
-    const QString target = QStringLiteral(" ON TABLE ") + c.Quote(schema.trimmed()) + QLatin1Char('.') + c.Quote(table);
-    while (!q.Eof()) {
+    for (; !q.Eof(); q.Next()) {
         const QString grantor = q.AsString(0), grantee = q.AsString(1), type = q.AsString(2).trimmed();
         // The creator's own privileges come with the new table.
-        if (grantor == QLatin1String("SYSIBM") || grantee == c.loginUser) {
-            q.Next();
+        if (grantor == QLatin1String("SYSIBM") || grantee == c.loginUser)
             continue;
-        }
-        QString to;
+        Row row;
         if (grantee == QLatin1String("PUBLIC") && type == QLatin1String("G"))
-            to = QStringLiteral("PUBLIC");
+            row.to = QStringLiteral("PUBLIC");
         else
-            to = (type == QLatin1String("G") ? QStringLiteral("GROUP ") : type == QLatin1String("R") ? QStringLiteral("ROLE ")
-                                                                                                    : QStringLiteral("USER "))
-                 + c.Quote(grantee);
-        for (int i = 0; i < 8; ++i) {
-            const QString v = q.AsString(3 + i).trimmed();
-            if (v == QLatin1String("Y") || v == QLatin1String("G"))
-                out << QStringLiteral("GRANT ") + QLatin1String(names[i]) + target + QStringLiteral(" TO ") + to
-                           + (v == QLatin1String("G") && i > 0 ? QStringLiteral(" WITH GRANT OPTION") : QString());
-        }
-        q.Next();
+            row.to = (type == QLatin1String("G")   ? QStringLiteral("GROUP ")
+                      : type == QLatin1String("R") ? QStringLiteral("ROLE ")
+                                                   : QStringLiteral("USER "))
+                     + c.Quote(grantee);
+        for (int i = 0; i < 8; ++i)
+            row.values << q.AsString(3 + i).trimmed();
+        anyControl = anyControl || row.values[0] == QLatin1String("Y") || row.values[0] == QLatin1String("G");
+        rows << row;
     }
     q.Close();
+    const bool mayControl = anyControl && MayGrantControl(db, c);
+
+    const QString target = QStringLiteral(" ON TABLE ") + c.Quote(schema.trimmed()) + QLatin1Char('.') + c.Quote(table);
+    QStringList out;
+    for (const Row &row : rows) {
+        QString note;
+        for (int i = 0; i < 8; ++i) {
+            const QString &v = row.values[i];
+            if (v != QLatin1String("Y") && v != QLatin1String("G"))
+                continue;
+            if (i == 0 && !mayControl) {
+                notes << QStringLiteral("CONTROL for %1 is not granted again: it needs ACCESSCTRL or SECADM").arg(row.to);
+                note = QStringLiteral("-- ") + notes.last();
+                continue;
+            }
+            QStringList statement;
+            if (!note.isEmpty())
+                statement << note; // the script says why CONTROL is missing
+            note.clear();
+            statement << QStringLiteral("GRANT ") + QLatin1String(names[i]) + target + QStringLiteral(" TO ") + row.to
+                             + (v == QLatin1String("G") && i > 0 ? QStringLiteral(" WITH GRANT OPTION") : QString());
+            out << statement.join(u'\n') << c.separator;
+        }
+    }
     return out;
 }
 
+// The session's function path, to set back after a trigger's own.
+QString CurrentPath(TzoDBContext &db)
+{
+    try {
+        TzoSQLQuery &q = db.OpenQuery(QStringLiteral("VALUES(CURRENT PATH)"));
+        const QString path = q.Eof() ? QString() : q.AsString(0).trimmed();
+        q.Close();
+        if (!path.isEmpty())
+            return path;
+    } catch (const DbError &) {
+    }
+    return QStringLiteral("SYSTEM PATH, USER");
+}
+
 // Triggers: the trigger kind's own script when it is registered; otherwise
-// the statement the catalog keeps, run in the trigger's schema.
+// the statement the catalog keeps, run with the default schema and function
+// path it was created with (QUALIFIER, FUNC_PATH), both set back after it.
 QStringList TriggerScript(TzoDBContext &db, const TzoTableTriggerNode &t, const TzoScriptContext &c)
 {
     if (const TzoScriptWriter *writer = FindScriptWriter(ObjectKind::Trigger)) {
@@ -121,17 +180,25 @@ QStringList TriggerScript(TzoDBContext &db, const TzoTableTriggerNode &t, const 
         return (*writer)(db, r);
     }
     TzoSQLQuery &q = db.OpenQueryParams(
-        QStringLiteral("SELECT TEXT FROM SYSCAT.TRIGGERS WHERE TRIM(TRIGSCHEMA) = :OWNER AND TRIGNAME = :NAME"),
+        QStringLiteral("SELECT TEXT, QUALIFIER, FUNC_PATH FROM SYSCAT.TRIGGERS WHERE TRIM(TRIGSCHEMA) = :OWNER"
+                       " AND TRIGNAME = :NAME"),
         QStringList{t.schema.trimmed(), t.name});
     const QString text = q.Eof() ? QString() : q.AsString(0);
+    const QString qualifier = q.Eof() ? QString() : q.AsString(1).trimmed();
+    const QString path = q.Eof() ? QString() : q.AsString(2).trimmed();
     q.Close();
     if (text.trimmed().isEmpty())
         return {};
     QStringList lines;
-    lines << QStringLiteral("SET CURRENT SCHEMA = ") + c.Quote(t.schema.trimmed()) << c.separator;
+    lines << QStringLiteral("SET CURRENT SCHEMA = ") + c.Quote(qualifier.isEmpty() ? t.schema.trimmed() : qualifier)
+          << c.separator;
+    if (!path.isEmpty())
+        lines << QStringLiteral("SET CURRENT PATH = ") + path << c.separator;
     lines << text.split(QLatin1Char('\n')) << c.separator;
     const QString back = c.currentSchema.trimmed().isEmpty() ? c.loginUser : c.currentSchema.trimmed();
     lines << QStringLiteral("SET CURRENT SCHEMA = ") + c.Quote(back) << c.separator;
+    if (!path.isEmpty())
+        lines << QStringLiteral("SET CURRENT PATH = ") + CurrentPath(db) << c.separator;
     return lines;
 }
 
@@ -219,8 +286,7 @@ TzoTablePlan BuildTablePlan(TzoDBContext &db, TzoTableCompileInput in, const Tzo
     const TzoConstraintGenerator constGen;
     for (const TzoConstraintModel &fk : referencing)
         dependents << constGen.CreateScript(fk, run);
-    for (const QString &grant : GrantStatements(db, S, T, run))
-        dependents << grant << run.separator;
+    dependents << GrantStatements(db, S, T, run, plan.notes);
     {
         TzoSQLQuery &q = db.OpenQueryParams(TableSql::DependentViews, QStringList{S, T});
         while (!q.Eof()) {
@@ -238,7 +304,8 @@ TzoTablePlan BuildTablePlan(TzoDBContext &db, TzoTableCompileInput in, const Tzo
     if (restore) {
         for (const TzoTableColumn &col : in.edited.columns) {
             const TzoTableColumn *was = col.tag > 0 ? in.loaded.ColumnByTag(col.tag) : nullptr;
-            if (!was || col.name.trimmed().isEmpty())
+            // DB2 computes generated columns itself: the restore leaves them out.
+            if (!was || col.name.trimmed().isEmpty() || col.IsGeneratedAlways())
                 continue;
             newNames << run.Quote(col.name.trimmed());
             oldNames << run.Quote(was->catalogName.isEmpty() ? was->name.trimmed() : was->catalogName);
@@ -262,7 +329,19 @@ TzoTablePlan BuildTablePlan(TzoDBContext &db, TzoTableCompileInput in, const Tzo
         plan.backupName = TzoTableGenerator::BackupName(T, in.now);
         const QString backup = plan.BackupText(run);
         plan.list.AddStatement(QStringLiteral("CREATE TABLE ") + backup + QStringLiteral(" LIKE ") + qualified);
-        plan.list.AddStatement(QStringLiteral("INSERT INTO ") + backup + QStringLiteral(" SELECT * FROM ") + qualified);
+        // SELECT * leaves implicitly hidden columns out: then every column is named.
+        QStringList all;
+        bool hidden = false;
+        for (const TzoTableColumn &col : in.loaded.columns) {
+            all << run.Quote(col.catalogName.isEmpty() ? col.name.trimmed() : col.catalogName);
+            hidden = hidden || col.implicitlyHidden;
+        }
+        if (hidden)
+            plan.list.AddStatement(QStringLiteral("INSERT INTO ") + backup + QStringLiteral(" (") + all.join(QStringLiteral(", "))
+                                   + QStringLiteral(") SELECT ") + all.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+                                   + qualified);
+        else
+            plan.list.AddStatement(QStringLiteral("INSERT INTO ") + backup + QStringLiteral(" SELECT * FROM ") + qualified);
     }
     // From the first DROP to the last dependent object: one unit of work, so
     // that a failure leaves the original table as it was.

@@ -26,6 +26,7 @@ struct TzoTablePlan {
     bool askSourceBackup = false;  // source tab with backup: the empty-table question
     QStringList dependentViews;    // views and MQTs that the DROP makes inoperative
     QStringList missingDependents; // dependent objects that could not be scripted
+    QStringList notes;             // what the re-creation leaves out, and why (also in the script)
 
     bool IsEmpty() const { return list.IsBlank(); }
     // The backup's qualified name, as the messages show it.

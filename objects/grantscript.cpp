@@ -8,7 +8,8 @@ QString AuthSelect(const QString &privilege, const QString &column, const QStrin
                    const QString &schemaColumn)
 {
     return QStringLiteral("SELECT GRANTEE, '%1' PRIVILEGE, CASE WHEN %2 = 'G' THEN 'YES' ELSE 'NO' END GRANTABLE, "
-                          "%3 OBJNAME, GRANTEETYPE FROM SYSCAT.%4 WHERE TRIM(%5) = :OWNER AND %3 = :NAME AND %2 <> 'N'")
+                          "%3 OBJNAME, GRANTEETYPE FROM SYSCAT.%4 WHERE TRIM(%5) = :OWNER AND %3 = :NAME AND %2 <> 'N' "
+                          "AND GRANTOR <> 'SYSIBM'")
         .arg(privilege, column, nameColumn, view, schemaColumn);
 }
 
@@ -16,7 +17,7 @@ QString RoutineSelect(const QString &routineType)
 {
     return QStringLiteral("SELECT GRANTEE, 'EXECUTE' PRIVILEGE, CASE WHEN EXECUTEAUTH = 'G' THEN 'YES' ELSE 'NO' END "
                           "GRANTABLE, SPECIFICNAME OBJNAME, GRANTEETYPE FROM SYSCAT.ROUTINEAUTH WHERE TRIM(SCHEMA) = "
-                          ":OWNER AND ROUTINETYPE = '%1' AND EXECUTEAUTH <> 'N' AND SPECIFICNAME IN (SELECT "
+                          ":OWNER AND ROUTINETYPE = '%1' AND EXECUTEAUTH <> 'N' AND GRANTOR <> 'SYSIBM' AND SPECIFICNAME IN (SELECT "
                           "SPECIFICNAME FROM SYSCAT.ROUTINES WHERE TRIM(ROUTINESCHEMA) = :OWNER AND ROUTINENAME = "
                           ":NAME AND ROUTINETYPE = '%1')")
         .arg(routineType);
@@ -62,14 +63,13 @@ QStringList GrantStatements(int kind, const QString &schema, const QVector<TzoGr
 {
     using namespace ObjectKind;
     const bool routine = kind == Procedure || kind == Function;
-    const QString word = (kind == Index || routine || kind == Sequence) ? NameOfKind(kind) : QString();
+    const QString word = (kind == Index || kind == Sequence) ? NameOfKind(kind) : QString();
     const bool withSchema = schemaRule == 0 || (schemaRule == 1 && schema != currentSchema);
     QStringList lines;
     for (const TzoGrantRow &row : rows) {
-        QString object = withSchema ? (word + ' ' + QuoteName(schema) + '.' + QuoteName(row.objectName)).trimmed()
-                                    : (word + ' ' + QuoteName(row.objectName)).trimmed();
-        if (routine)
-            object = QStringLiteral("SPECIFIC ") + object;
+        // A routine's rows carry its specific name.
+        const QString name = withSchema ? QuoteName(schema) + '.' + QuoteName(row.objectName) : QuoteName(row.objectName);
+        const QString object = routine ? SpecificRoutine(kind, name) : (word + ' ' + name).trimmed();
         const QString type = row.granteeType.trimmed();
         const QString grantee = row.grantee.trimmed();
         QString to;

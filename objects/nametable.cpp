@@ -27,13 +27,17 @@ QString NameTableSelectSql(const QString &schema, const QString &name)
 
 QVector<TzoNameTableRow> InitialNameTableRows(TzoDBContext &db, bool allObjects, const QString &schema)
 {
+    // OBJECTOWNERS names routines by their specific names: the routine's own
+    // name comes from ROUTINES (one row for an overloaded pair).
     QString sql = QStringLiteral(
-        "SELECT TRIM(OBJECTSCHEMA), OBJECTNAME, OBJECTTYPE FROM SYSIBMADM.OBJECTOWNERS WHERE OBJECTTYPE IN "
+        "SELECT DISTINCT TRIM(O.OBJECTSCHEMA), COALESCE(R.ROUTINENAME, O.OBJECTNAME), O.OBJECTTYPE FROM "
+        "SYSIBMADM.OBJECTOWNERS O LEFT OUTER JOIN SYSCAT.ROUTINES R ON O.OBJECTTYPE IN ('FUNCTION', 'PROCEDURE') "
+        "AND TRIM(R.ROUTINESCHEMA) = TRIM(O.OBJECTSCHEMA) AND R.SPECIFICNAME = O.OBJECTNAME WHERE O.OBJECTTYPE IN "
         "('TABLE','VIEW','INDEX','PROCEDURE','FUNCTION','TYPE','DATATYPE','TRIGGER','SEQUENCE','MQT',"
         "'MATERIALIZED QUERY TABLE','ALIAS','TABLE CONSTRAINT')");
     QMap<QString, QString> params;
     if (!allObjects) {
-        sql += QStringLiteral(" AND TRIM(OBJECTSCHEMA) = :OWNER");
+        sql += QStringLiteral(" AND TRIM(O.OBJECTSCHEMA) = :OWNER");
         params.insert(QStringLiteral("OWNER"), schema.trimmed());
     }
     TzoSQLQuery &q = params.isEmpty() ? db.OpenQuery(sql) : db.OpenQueryParams(sql, params);

@@ -11,12 +11,20 @@ QString DropStatement(const TzoDeleteItem &item)
     case MQT: return QStringLiteral("DROP TABLE ") + qualified;
     case Index: return QStringLiteral("DROP INDEX ") + qualified;
     case View: return QStringLiteral("DROP VIEW ") + qualified;
-    case Procedure: return QStringLiteral("DROP PROCEDURE ") + qualified;
-    case Function: return QStringLiteral("DROP FUNCTION ") + qualified;
+    case Procedure:
+    case Function:
+        if (!item.specificName.isEmpty())
+            return QStringLiteral("DROP ") + SpecificRoutine(item.kind, QuoteName(item.schema) + QLatin1Char('.')
+                                                                          + QuoteName(item.specificName));
+        return QStringLiteral("DROP ") + NameOfKind(item.kind) + QLatin1Char(' ') + qualified;
     case Type: return QStringLiteral("DROP TYPE ") + qualified;
     case Trigger: return QStringLiteral("DROP TRIGGER ") + qualified;
     case Sequence: return QStringLiteral("DROP SEQUENCE ") + qualified;
-    case Alias: return QStringLiteral("DROP SYNONYM ") + qualified;
+    case Alias:
+        // Public aliases (DB2 10.1 and later) live in SYSPUBLIC and are dropped as such.
+        if (item.schema.trimmed() == QLatin1String("SYSPUBLIC"))
+            return QStringLiteral("DROP PUBLIC ALIAS ") + QuoteName(item.name);
+        return QStringLiteral("DROP ALIAS ") + qualified;
     case Constraint:
         return QStringLiteral("ALTER TABLE ") + QuoteName(item.schema) + QLatin1Char('.') + QuoteName(item.table) +
                QStringLiteral(" DROP CONSTRAINT ") + QuoteName(item.name);
@@ -58,6 +66,9 @@ TzoDeleteOutcome TzoDeleteRun::Run(const QVector<TzoDeleteItem> &items)
             try {
                 if (item.kind == ObjectKind::Constraint && item.table.isEmpty() && resolveTable)
                     item.table = resolveTable(item);
+                if ((item.kind == ObjectKind::Procedure || item.kind == ObjectKind::Function)
+                    && item.specificName.isEmpty() && resolveSpecific)
+                    item.specificName = resolveSpecific(item);
                 if (item.kind == ObjectKind::Constraint && item.table.isEmpty())
                     error = QStringLiteral("制約のテーブルが見つかりません。");
                 else if (const QString sql = DropStatement(item); !sql.isEmpty() && exec)

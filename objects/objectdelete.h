@@ -9,6 +9,7 @@ struct TzoDeleteItem {
     int kind = 0;
     QString schema, name;
     QString table; // a constraint's table
+    QString specificName; // a routine's, when known: the DROP names that one routine
 };
 
 // The DROP (or ALTER TABLE ... DROP CONSTRAINT) statement; empty for kinds
@@ -35,6 +36,9 @@ class TzoDeleteRun
 public:
     std::function<void(const QString &statement)> exec;        // throws on error
     std::function<QString(const TzoDeleteItem &)> resolveTable; // a constraint without its table
+    // A routine's specific name; "" when the name is overloaded (the plain
+    // DROP then fails with DB2's own message).
+    std::function<QString(const TzoDeleteItem &)> resolveSpecific;
     std::function<bool(int index, int running, int count)> progress; // false: Escape
     std::function<void(int index)> removed;                   // the item left the list
     bool ignoreErrors = false;

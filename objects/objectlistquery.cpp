@@ -75,8 +75,8 @@ ObjectListQuery BuildObjectListQuery(const QString &kind, const QString &c, cons
                                        "ELSE A.LAST_REGEN_TIME END ALTER_TIME");
         q.sql = "SELECT 'VIEW', A.TABNAME OBJECT_NAME, TRIM(A.TABSCHEMA) OWNER,  'VIEW' OBJECT_TYPE, CASE WHEN "
                 "B.VALID <> 'Y' THEN '*' ELSE '' END VALID, A.CREATE_TIME," + av +
-                ", A.REMARKS FROM SYSCAT.TABLES A, SYSCAT.VIEWS B WHERE A.TYPE = 'V' AND A.TABSCHEMA = "
-                "B.VIEWSCHEMA AND A.TABNAME = B.VIEWNAME AND TRIM(A.TABSCHEMA) " + c +
+                ", A.REMARKS FROM SYSCAT.TABLES A, SYSCAT.VIEWS B WHERE A.TYPE = 'V' AND TRIM(A.TABSCHEMA) = "
+                "TRIM(B.VIEWSCHEMA) AND A.TABNAME = B.VIEWNAME AND TRIM(A.TABSCHEMA) " + c +
                 " AND UPPER(A.TABNAME) LIKE" + f;
         q.columns = {{"オブジェクト名", "VIEW0", 200}, {"所有者", "VIEW1", 100}, {"タイプ", "VIEW2", 140},
                      {"状態", "VIEW3", 50},           {"作成日", "VIEW4", 160}, {"更新日", "VIEW5", 160},
@@ -124,7 +124,7 @@ ObjectListQuery BuildObjectListQuery(const QString &kind, const QString &c, cons
     } else if (k == QLatin1String("SEQUENCE")) {
         if (detail) {
             q.sql = "SELECT 'SEQUENCE', SEQNAME, TRIM(SEQSCHEMA), 'SEQUENCE', START, MINVALUE, MAXVALUE, "
-                    "INCREMENT, CYCLE, CACHE FROM SYSCAT.SEQUENCES WHERE TRIM(SEQSCHEMA) " + c +
+                    "INCREMENT, CYCLE, CACHE FROM SYSCAT.SEQUENCES WHERE SEQTYPE = 'S' AND TRIM(SEQSCHEMA) " + c +
                     " AND UPPER(SEQNAME) LIKE" + f;
             q.columns = {{"オブジェクト名", "SEQUENCE0", 200}, {"所有者", "SEQUENCE1", 100},
                          {"タイプ", "SEQUENCE2", 140},         {"初期値", "SEQUENCE3", 60, true},
@@ -133,7 +133,7 @@ ObjectListQuery BuildObjectListQuery(const QString &kind, const QString &c, cons
                          {"キャッシュ", "SEQUENCE8", 90, true}};
         } else {
             q.sql = "SELECT 'SEQUENCE', SEQNAME, TRIM(SEQSCHEMA), 'SEQUENCE', CREATE_TIME, ALTER_TIME, REMARKS "
-                    "FROM SYSCAT.SEQUENCES  WHERE TRIM(SEQSCHEMA) " + c + " AND UPPER(SEQNAME) LIKE" + f;
+                    "FROM SYSCAT.SEQUENCES  WHERE SEQTYPE = 'S' AND TRIM(SEQSCHEMA) " + c + " AND UPPER(SEQNAME) LIKE" + f;
             q.columns = SixColumns();
         }
     } else if (k == QLatin1String("ALIAS")) {
@@ -158,7 +158,7 @@ ObjectListQuery BuildObjectListQuery(const QString &kind, const QString &c, cons
                          {"タイプ", "MQT2", 140},             {"テーブルスペース名", "MQT3", 160},
                          {"列数", "MQT4", 70, true},          {"コメント", "MQT6", 200}};
         } else {
-            q.sql = "SELECT 'MQT', TABNAME, OWNER, 'MQT', CREATE_TIME," + at +
+            q.sql = "SELECT 'MQT', TABNAME, TRIM(TABSCHEMA), 'MQT', CREATE_TIME," + at +
                     ", REMARKS FROM SYSCAT.TABLES WHERE TYPE = 'S' AND TRIM(TABSCHEMA) " + c +
                     " AND UPPER(TABNAME) LIKE" + f;
             q.columns = SixColumns();
@@ -169,8 +169,8 @@ ObjectListQuery BuildObjectListQuery(const QString &kind, const QString &c, cons
                 "WHERE TYPE = 'P' AND TRIM(TABSCHEMA) " + c + " AND UPPER(CONSTNAME) LIKE" + f +
                 "UNION SELECT 'CONSTRAINT', CONSTNAME, TRIM(TABSCHEMA), 'CONSTRAINT', 'U', TABNAME FROM "
                 "SYSCAT.TABCONST  WHERE TYPE = 'U' AND TRIM(TABSCHEMA) " + c + " AND UPPER(CONSTNAME) LIKE" + f +
-                "UNION SELECT 'CONSTRAINT', CONSTNAME, OWNER, 'CONSTRAINT', TYPE, TABNAME FROM SYSCAT.CHECKS "
-                "WHERE TRIM(OWNER) " + c + " AND UPPER(CONSTNAME) LIKE" + f +
+                "UNION SELECT 'CONSTRAINT', CONSTNAME, TRIM(TABSCHEMA), 'CONSTRAINT', TYPE, TABNAME FROM SYSCAT.CHECKS "
+                "WHERE TYPE = 'C' AND TRIM(TABSCHEMA) " + c + " AND UPPER(CONSTNAME) LIKE" + f +
                 "UNION SELECT 'CONSTRAINT', CONSTNAME, TRIM(TABSCHEMA), 'CONSTRAINT', 'F', TABNAME FROM "
                 "SYSCAT.REFERENCES WHERE TRIM(TABSCHEMA) " + c + " AND UPPER(CONSTNAME) LIKE" + f;
         q.columns = {{"オブジェクト名", "CONSTRAINT0", 200}, {"所有者", "CONSTRAINT1", 100},
@@ -188,7 +188,7 @@ ObjectListQuery BuildObjectListQuery(const QString &kind, const QString &c, cons
                 "UNION SELECT 'VIEW' ICON, TABNAME OBJECT_NAME, TRIM(TABSCHEMA) OWNER,  'VIEW' OBJECT_TYPE, "
                 "CREATE_TIME, " + at0 + ", REMARKS FROM SYSCAT.TABLES WHERE TYPE = 'V'"
                 "UNION SELECT 'SEQUENCE' ICON, SEQNAME OBJECT_NAME, TRIM(SEQSCHEMA) OWNER, 'SEQUENCE' "
-                "OBJECT_TYPE, CREATE_TIME, ALTER_TIME, REMARKS FROM SYSCAT.SEQUENCES "
+                "OBJECT_TYPE, CREATE_TIME, ALTER_TIME, REMARKS FROM SYSCAT.SEQUENCES WHERE SEQTYPE = 'S' "
                 "UNION SELECT 'ALIAS' ICON, TABNAME OBJECT_NAME, TRIM(TABSCHEMA) OWNER,  'ALIAS' OBJECT_TYPE, "
                 "CREATE_TIME, " + at0 + ", REMARKS FROM SYSCAT.TABLES WHERE TYPE = 'A' "
                 "UNION SELECT 'MQT' ICON, TABNAME OBJECT_NAME, TRIM(TABSCHEMA) OWNER, 'MQT' OBJECT_TYPE, "
@@ -203,8 +203,8 @@ ObjectListQuery BuildObjectListQuery(const QString &kind, const QString &c, cons
                 "ALTER_TIME CREATE_TIME, ALTER_TIME, REMARKS FROM SYSCAT.DATATYPES WHERE METATYPE IN ('T', 'R') "
                 "UNION SELECT 'TRIGGER' ICON, TRIGNAME OBJECT_NAME, TRIM(TRIGSCHEMA) OWNER, 'TRIGGER' "
                 "OBJECT_TYPE, CREATE_TIME, LAST_REGEN_TIME ALTER_TIME, REMARKS FROM SYSCAT.TRIGGERS "
-                "UNION SELECT 'CONSTRAINT' ICON, CONSTNAME OBJECT_NAME, OWNER, 'CONSTRAINT' OBJECT_TYPE,  "
-                "CREATE_TIME, CREATE_TIME ALTER_TIME, '' REMARKS FROM SYSCAT.CHECKS "
+                "UNION SELECT 'CONSTRAINT' ICON, CONSTNAME OBJECT_NAME, TRIM(TABSCHEMA) OWNER, 'CONSTRAINT' "
+                "OBJECT_TYPE,  CREATE_TIME, CREATE_TIME ALTER_TIME, '' REMARKS FROM SYSCAT.CHECKS WHERE TYPE = 'C' "
                 "UNION SELECT 'CONSTRAINT' ICON, CONSTNAME OBJECT_NAME, TRIM(TABSCHEMA) OWNER, 'CONSTRAINT' "
                 "OBJECT_TYPE,  CREATE_TIME, CREATE_TIME ALTER_TIME, '' REMARKS FROM SYSCAT.REFERENCES "
                 ") ALL_OBJECTS WHERE TRIM(OWNER) " + c + " AND OBJECT_TYPE LIKE " + QuoteStr(kind) +

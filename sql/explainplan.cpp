@@ -6,6 +6,7 @@
 #include "sql/sqltext.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <cmath>
 
 const QString ExplainNoTablesText = QStringLiteral(
@@ -141,26 +142,38 @@ TzoExplainReader::TzoExplainReader(TzoSQLQuery &query, const QString &requester)
 {
 }
 
+QString TzoExplainReader::Qualified(const QString &sql, const QString &prefix)
+{
+    if (prefix.isEmpty())
+        return sql;
+    static const QRegularExpression table(QStringLiteral("(?<![.\\w])(EXPLAIN_(?:INSTANCE|STATEMENT|OPERATOR|STREAM))\\b"));
+    QString out = sql;
+    return out.replace(table, prefix + QStringLiteral("\\1"));
+}
+
 bool TzoExplainReader::HaveTables()
 {
-    try {
-        m_query.Close();
-        m_query.ParamCheck = false;
-        m_query.SetSQL(ProbeSql);
-        m_query.Open();
-        m_query.Close();
-        return true;
-    } catch (const DbError &) {
-        m_query.Close();
-        return false;
+    for (const QString &prefix : {QString(), QStringLiteral("SYSTOOLS.")}) {
+        try {
+            m_query.Close();
+            m_query.ParamCheck = false;
+            m_query.SetSQL(Qualified(ProbeSql, prefix));
+            m_query.Open();
+            m_query.Close();
+            m_prefix = prefix;
+            return true;
+        } catch (const DbError &) {
+            m_query.Close();
+        }
     }
+    return false;
 }
 
 QString TzoExplainReader::LatestTime()
 {
     m_query.Close();
     m_query.ParamCheck = true;
-    m_query.SetSQL(LatestSql);
+    m_query.SetSQL(Qualified(LatestSql, m_prefix));
     m_query.SetParams({m_requester});
     m_query.Open();
     const QString time = m_query.Eof() ? QString() : m_query.AsString(0);
@@ -187,7 +200,7 @@ TzoExplainReader::Status TzoExplainReader::Explain(const QString &statement, QLi
             throw DbError(QString(), 0, QStringLiteral("実行計画が記録されていません。"));
         time = after; // made by this explain: read it, then delete it
         m_query.ParamCheck = true;
-        m_query.SetSQL(PlanSql);
+        m_query.SetSQL(Qualified(PlanSql, m_prefix));
         m_query.SetParams({m_requester, time});
         for (m_query.Open(); !m_query.Eof(); m_query.Next()) {
             TzoExplainRow row;
@@ -209,7 +222,7 @@ TzoExplainReader::Status TzoExplainReader::Explain(const QString &statement, QLi
         try {
             m_query.Close();
             m_query.ParamCheck = true;
-            m_query.SetSQL(DeleteSql);
+            m_query.SetSQL(Qualified(DeleteSql, m_prefix));
             m_query.SetParams({m_requester, time});
             m_query.ExecSQL();
         } catch (const DbError &) {

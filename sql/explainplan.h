@@ -60,8 +60,14 @@ public:
     // requester: the user the explain tables record (EXPLAIN_REQUESTER).
     TzoExplainReader(TzoSQLQuery &query, const QString &requester);
 
-    // The explain tables are there and readable (nothing is changed).
+    // The explain tables are there and readable (nothing is changed): the
+    // user's own, else SYSTOOLS's, where DB2 creates them by default and
+    // where its EXPLAIN writes when the user has none.
     bool HaveTables();
+    // "" for the user's own explain tables, "SYSTOOLS." for SYSTOOLS's.
+    QString TablePrefix() const { return m_prefix; }
+    // sql with the explain tables' names prefixed.
+    static QString Qualified(const QString &sql, const QString &prefix);
     // Explains statement: only the rows of this explain are read (this
     // requester, the explain time it made), operators in id order, and only
     // they are deleted afterwards. Failed leaves error set.
@@ -77,6 +83,7 @@ private:
     QString LatestTime();
     TzoSQLQuery &m_query;
     QString m_requester;
+    QString m_prefix;
 };
 
 extern const QString ExplainNoTablesText; // "実行計画を使用できません。" ...

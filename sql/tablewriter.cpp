@@ -31,24 +31,6 @@ QString MarkerType(const QString &typeName, const QVariant &length, const QVaria
     return {};
 }
 
-// "+COL1-COL2" -> COL1, COL2
-QStringList IndexColumns(const QString &colnames)
-{
-    QStringList names;
-    QString current;
-    for (QChar c : colnames) {
-        if (c == '+' || c == '-') {
-            if (!current.isEmpty())
-                names << current;
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    if (!current.isEmpty())
-        names << current;
-    return names;
-}
 } // namespace
 
 QString NameAsCataloged(const QString &written)
@@ -138,13 +120,22 @@ std::unique_ptr<TzoTableWriter> TzoTableWriter::ForQuery(TzoSQLConnection &conne
     if (mapped.isEmpty())
         return refuse();
 
-    // The primary key, else the first unique key, whose columns are all in the result.
-    q.SetSQL(QStringLiteral("SELECT COLNAMES FROM SYSCAT.INDEXES WHERE TABSCHEMA = :S AND TABNAME = :T"
-                            " AND UNIQUERULE IN ('P', 'U')"
-                            " ORDER BY CASE UNIQUERULE WHEN 'P' THEN 0 ELSE 1 END, INDNAME"));
+    // The primary key, else the first unique key, whose columns are all in the
+    // result. Key columns come from INDEXCOLUSE: INDEXES.COLNAMES is
+    // deprecated and holds the INCLUDE columns as well.
+    q.SetSQL(QStringLiteral("SELECT I.INDSCHEMA, I.INDNAME, U.COLNAME FROM SYSCAT.INDEXES I, SYSCAT.INDEXCOLUSE U"
+                            " WHERE I.TABSCHEMA = :S AND I.TABNAME = :T AND I.UNIQUERULE IN ('P', 'U')"
+                            " AND U.INDSCHEMA = I.INDSCHEMA AND U.INDNAME = I.INDNAME AND U.COLORDER <> 'I'"
+                            " ORDER BY CASE I.UNIQUERULE WHEN 'P' THEN 0 ELSE 1 END, I.INDSCHEMA, I.INDNAME, U.COLSEQ"));
     QList<QStringList> keys;
-    for (q.Open(); !q.Eof(); q.Next())
-        keys << IndexColumns(q.AsString(0));
+    QString lastIndex;
+    for (q.Open(); !q.Eof(); q.Next()) {
+        const QString index = q.AsString(0) + QLatin1Char('.') + q.AsString(1);
+        if (keys.isEmpty() || index != lastIndex)
+            keys << QStringList();
+        lastIndex = index;
+        keys.last() << q.AsString(2);
+    }
     q.Close();
     for (const QStringList &key : keys) {
         QList<int> positions;

@@ -90,3 +90,17 @@ TEST(CrossBuilder, QueriesCarryTheDependencyUnion)
             EXPECT_TRUE(q.contains(param)) << param;
     }
 }
+
+// An alias's base object lives in BASE_TABSCHEMA, which may differ from the
+// alias's own schema; schema names are compared trimmed.
+TEST(CrossBuilder, AliasBaseInItsOwnSchemaAndTrimmedNames)
+{
+    EXPECT_TRUE(TzoCrossBuilder::DependencyUnion().contains(
+        "WHERE TRIM(B.TABSCHEMA) = TRIM(A.BASE_TABSCHEMA) AND B.TABNAME = A.BASE_TABNAME"));
+    EXPECT_TRUE(TzoCrossBuilder::LeftQuery().contains("WHERE TRIM(A.SCHEMA) = :SCHEMA"));
+    EXPECT_TRUE(TzoCrossBuilder::RightQuery().contains("WHERE TRIM(A.BSCHEMA) = :SCHEMA"));
+    for (const QString &q : {TzoCrossBuilder::LeftQuery(), TzoCrossBuilder::RightQuery()}) {
+        EXPECT_FALSE(q.contains("ROUTINESCHEMA = A.")) << q.toStdString();
+        EXPECT_FALSE(q.contains("TRIM(A.TABSCHEMA) AND B.TABNAME")) << q.toStdString();
+    }
+}

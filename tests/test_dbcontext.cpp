@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString kServiceLevel = QStringLiteral("SELECT T.SERVICE_LEVEL FROM TABLE(ENV_GET_INST_INFO()) T");
+const QString kServiceLevel = QStringLiteral("SELECT T.SERVICE_LEVEL FROM TABLE(SYSPROC.ENV_GET_INST_INFO()) T");
 
 struct Context {
     FakeConnection *fake;

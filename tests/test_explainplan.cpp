@@ -82,7 +82,8 @@ TEST(ExplainPlan, ReaderWithoutExplainTablesChangesNothing)
     QList<TzoExplainRow> rows;
     QString error;
     EXPECT_EQ(reader.Explain("SELECT * FROM T", rows, error), TzoExplainReader::NoTables);
-    EXPECT_EQ(f->Statements(), QStringList({TzoExplainReader::ProbeSql}));
+    EXPECT_EQ(f->Statements(),
+              QStringList({TzoExplainReader::ProbeSql, TzoExplainReader::Qualified(TzoExplainReader::ProbeSql, "SYSTOOLS.")}));
     for (const QString &sql : f->Statements())
         EXPECT_FALSE(sql.startsWith("DELETE"));
 }
@@ -106,6 +107,33 @@ TEST(ExplainPlan, AnExplainThatRecordsNothingDeletesNothing)
     EXPECT_EQ(f->calls[1].params, QVariantList({QString("DB2INST1")}));
     for (const QString &sql : sent)
         EXPECT_FALSE(sql.startsWith("DELETE")) << sql.toStdString(); // the older plan is not ours
+}
+
+// DB2 creates the explain tables in SYSTOOLS by default: without the user's
+// own, the reader reads and deletes there.
+TEST(ExplainPlan, ReaderFallsBackToSystools)
+{
+    EXPECT_EQ(TzoExplainReader::Qualified("SELECT I.EXPLAIN_TIME FROM EXPLAIN_INSTANCE I JOIN EXPLAIN_STREAM ST ON "
+                                          "I.EXPLAIN_REQUESTER = ST.EXPLAIN_REQUESTER",
+                                          "SYSTOOLS."),
+              "SELECT I.EXPLAIN_TIME FROM SYSTOOLS.EXPLAIN_INSTANCE I JOIN SYSTOOLS.EXPLAIN_STREAM ST ON "
+              "I.EXPLAIN_REQUESTER = ST.EXPLAIN_REQUESTER");
+    auto fake = std::make_unique<FakeConnection>();
+    FakeConnection *f = fake.get();
+    f->Answer("SYSTOOLS.EXPLAIN_INSTANCE I, SYSTOOLS.EXPLAIN_STATEMENT", {"EXPLAIN_TIME"}, {});
+    f->Fail("EXPLAIN_INSTANCE I, EXPLAIN_STATEMENT", "42704", "SQL0204N  \"DB2INST1.EXPLAIN_INSTANCE\" is an undefined name.");
+    f->Answer("SELECT MAX(EXPLAIN_TIME)", {"1"}, {{QString("2026-01-01 10:00:00.000000")}});
+    TzoSQLConnection connection(std::move(fake));
+    connection.ConnectDatabase();
+    TzoSQLQuery query(&connection);
+    TzoExplainReader reader(query, "db2inst1");
+    ASSERT_TRUE(reader.HaveTables());
+    EXPECT_EQ(reader.TablePrefix(), "SYSTOOLS.");
+    QList<TzoExplainRow> rows;
+    QString error;
+    reader.Explain("SELECT * FROM T", rows, error);
+    EXPECT_TRUE(f->Statements().contains(
+        "SELECT MAX(EXPLAIN_TIME) FROM SYSTOOLS.EXPLAIN_INSTANCE WHERE EXPLAIN_REQUESTER = ?"));
 }
 
 TEST(ExplainPlan, CreateStatementsKeepTheirColons)

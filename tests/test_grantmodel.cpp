@@ -29,7 +29,8 @@ TEST(GrantModel, ColumnsAndQueriesPerKind)
 {
     EXPECT_EQ(TzoGrantModel(ObjectKind::Table).Privileges(),
               QStringList({"ALTER", "DELETE", "INDEX", "INSERT", "REFERENCES", "SELECT", "UPDATE"}));
-    EXPECT_EQ(TzoGrantModel(ObjectKind::View).Privileges().size(), 5);
+    // No REFERENCES on views: DB2 refuses it.
+    EXPECT_EQ(TzoGrantModel(ObjectKind::View).Privileges(), QStringList({"DELETE", "INSERT", "SELECT", "UPDATE"}));
     EXPECT_EQ(TzoGrantModel(ObjectKind::Index).CheckItems(), QStringList({"CONTROL(オブジェクト制御権)"}));
     EXPECT_EQ(TzoGrantModel(ObjectKind::Sequence).CheckItems(),
               QStringList({"ALTER(定義変更権)", "USAGE(データ問合せ権)"}));
@@ -190,4 +191,33 @@ TEST(GrantModel, GrantScriptCases)
     QStringList lines;
     m.MakeGrantScript(lines, "App", "my proc", "@");
     EXPECT_EQ(lines, QStringList({"REVOKE EXECUTE ON PROCEDURE \"App\".\"my proc\" FROM USER \"dev user\" RESTRICT", "@"}));
+}
+
+// An overloaded routine name is refused by GRANT and REVOKE: each routine
+// of the name is named by its specific name.
+TEST(GrantModel, RoutinesAreNamedBySpecificName)
+{
+    struct Case {
+        int kind;
+        QString loaded, current;
+        QStringList lines;
+    };
+    const QList<Case> cases = {
+        {ObjectKind::Function, "", "*",
+         {"GRANT EXECUTE ON SPECIFIC FUNCTION APP.F_INT TO USER B", ";",
+          "GRANT EXECUTE ON SPECIFIC FUNCTION APP.\"f chr\" TO USER B", ";"}},
+        {ObjectKind::Procedure, "*", "",
+         {"REVOKE EXECUTE ON SPECIFIC PROCEDURE APP.F_INT FROM USER B RESTRICT", ";",
+          "REVOKE EXECUTE ON SPECIFIC PROCEDURE APP.\"f chr\" FROM USER B RESTRICT", ";"}},
+    };
+    for (const Case &c : cases) {
+        TzoGrantModel m(c.kind);
+        m.SetGrantees({"B"}, {}, "A");
+        m.SetSpecificNames({"F_INT", "f chr"});
+        m.Items()[0].loaded[0] = c.loaded;
+        m.Items()[0].current[0] = c.current;
+        QStringList lines;
+        m.MakeGrantScript(lines, "APP", "F", ";");
+        EXPECT_EQ(lines, c.lines) << c.kind;
+    }
 }

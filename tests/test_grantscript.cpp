@@ -44,6 +44,13 @@ TEST(GrantScript, OneStatementPerRow)
     // Kinds without a GRANT form read nothing.
     for (int kind : {Type, Trigger, Alias, Constraint})
         EXPECT_TRUE(GrantQuery(kind).isEmpty()) << kind;
+    // What SYSIBM granted (the creator's own privileges) comes with the object:
+    // a script never repeats it.
+    for (int kind : {Table, View, MQT, Index, Sequence, Procedure, Function}) {
+        const QString sql = GrantQuery(kind);
+        EXPECT_EQ(sql.count(QStringLiteral("GRANTOR <> 'SYSIBM'")), sql.count(QStringLiteral(" FROM SYSCAT.")) - (kind == Procedure || kind == Function ? 1 : 0))
+            << kind;
+    }
 }
 
 // A table and a function of one name: each gets only its own privileges.

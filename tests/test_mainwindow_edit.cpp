@@ -321,8 +321,12 @@ TEST_F(MainWindowEdit, DefinitionFromTheEditorOpensEachObjectFound)
     Option.OpenMode = 2;
     w.Action("actEditOpen")->trigger();
     ASSERT_EQ(context->calls.size(), 3);
+    // Routines are found by their own name (OBJECTOWNERS lists their specific names).
     EXPECT_EQ(context->calls[0], "QUERY SELECT TRIM(OBJECTSCHEMA), OBJECTTYPE FROM SYSIBMADM.OBJECTOWNERS WHERE "
-                                 "OBJECTNAME = :NAME AND TRIM(OBJECTSCHEMA) = :OWNER NAME=STAFF OWNER=APP");
+                                 "OBJECTNAME = :NAME AND TRIM(OBJECTSCHEMA) = :OWNER AND OBJECTTYPE NOT IN ('FUNCTION', "
+                                 "'PROCEDURE', 'METHOD') UNION SELECT DISTINCT TRIM(ROUTINESCHEMA), CASE ROUTINETYPE WHEN "
+                                 "'P' THEN 'PROCEDURE' ELSE 'FUNCTION' END FROM SYSCAT.ROUTINES WHERE ROUTINENAME = :NAME "
+                                 "AND TRIM(ROUTINESCHEMA) = :OWNER AND ROUTINETYPE IN ('F', 'P') NAME=STAFF OWNER=APP");
     EXPECT_EQ(context->calls[1], "OPEN 45 APP.STAFF mode 2 top 0");
     EXPECT_EQ(context->calls[2], "OPEN 46 APP.STAFF mode 2 top 0");
     // Without a schema the connection's user is the owner.

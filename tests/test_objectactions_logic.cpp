@@ -17,18 +17,22 @@ TEST(ObjectDelete, StatementsOfEachKind)
         TzoDeleteItem item;
         const char *expected;
     } cases[] = {
-        {{Table, "S", "T", ""}, "DROP TABLE S.T"},
-        {{MQT, "S", "M", ""}, "DROP TABLE S.M"},
-        {{Index, "S", "I", ""}, "DROP INDEX S.I"},
-        {{View, "S", "My View", ""}, "DROP VIEW S.\"My View\""},
-        {{Procedure, "S", "P", ""}, "DROP PROCEDURE S.P"},
-        {{Function, "S", "F", ""}, "DROP FUNCTION S.F"},
-        {{Type, "S", "TY", ""}, "DROP TYPE S.TY"},
-        {{Trigger, "S", "TR", ""}, "DROP TRIGGER S.TR"},
-        {{Sequence, "S", "Q", ""}, "DROP SEQUENCE S.Q"},
-        {{Alias, "S", "A", ""}, "DROP SYNONYM S.A"},
-        {{Constraint, "S", "PK", "T"}, "ALTER TABLE S.T DROP CONSTRAINT PK"},
-        {{Package, "S", "PKG", ""}, ""},
+        {{Table, "S", "T", "", ""}, "DROP TABLE S.T"},
+        {{MQT, "S", "M", "", ""}, "DROP TABLE S.M"},
+        {{Index, "S", "I", "", ""}, "DROP INDEX S.I"},
+        {{View, "S", "My View", "", ""}, "DROP VIEW S.\"My View\""},
+        {{Procedure, "S", "P", "", ""}, "DROP PROCEDURE S.P"},
+        {{Function, "S", "F", "", ""}, "DROP FUNCTION S.F"},
+        {{Type, "S", "TY", "", ""}, "DROP TYPE S.TY"},
+        {{Trigger, "S", "TR", "", ""}, "DROP TRIGGER S.TR"},
+        {{Sequence, "S", "Q", "", ""}, "DROP SEQUENCE S.Q"},
+        {{Alias, "S", "A", "", ""}, "DROP ALIAS S.A"},
+        {{Alias, "SYSPUBLIC", "A", "", ""}, "DROP PUBLIC ALIAS A"},
+        // A routine known by its specific name: the one routine, overloaded or not.
+        {{Procedure, "S", "P", "", "SQL0123"}, "DROP SPECIFIC PROCEDURE S.SQL0123"},
+        {{Function, "S", "F", "", "F_INT"}, "DROP SPECIFIC FUNCTION S.F_INT"},
+        {{Constraint, "S", "PK", "T", ""}, "ALTER TABLE S.T DROP CONSTRAINT PK"},
+        {{Package, "S", "PKG", "", ""}, ""},
     };
     for (const auto &c : cases)
         EXPECT_EQ(DropStatement(c.item), QString::fromUtf8(c.expected)) << c.expected;
@@ -68,7 +72,7 @@ TEST(ObjectDelete, PassesOverTheSelection)
             existing.remove(name);
             order << name;
         };
-        const TzoDeleteOutcome out = run.Run({{Table, "S", "A", ""}, {Table, "S", "B", ""}, {Table, "S", "C", ""}});
+        const TzoDeleteOutcome out = run.Run({{Table, "S", "A", "", ""}, {Table, "S", "B", "", ""}, {Table, "S", "C", "", ""}});
         EXPECT_EQ(order, s.expectedOrder);
         EXPECT_EQ(!out.stopError.isEmpty(), s.stopsOnError);
         EXPECT_EQ(int(out.failures.size()), s.failuresNamed);
@@ -88,15 +92,15 @@ TEST(ObjectDelete, ConstraintTableLookedUpAndEscapeStops)
     TzoDeleteRun run;
     run.exec = [&](const QString &s) { sql << s; };
     run.resolveTable = [](const TzoDeleteItem &item) { return item.name == "PK" ? QStringLiteral("T") : QString(); };
-    TzoDeleteOutcome out = run.Run({{Constraint, "S", "PK", ""}});
+    TzoDeleteOutcome out = run.Run({{Constraint, "S", "PK", "", ""}});
     EXPECT_EQ(sql, QStringList{"ALTER TABLE S.T DROP CONSTRAINT PK"});
-    out = run.Run({{Constraint, "S", "LOST", ""}});
+    out = run.Run({{Constraint, "S", "LOST", "", ""}});
     EXPECT_FALSE(out.stopError.isEmpty());
 
     int calls = 0;
     run.progress = [&](int, int, int) { return ++calls < 2; };
     sql.clear();
-    out = run.Run({{Table, "S", "A", ""}, {Table, "S", "B", ""}});
+    out = run.Run({{Table, "S", "A", "", ""}, {Table, "S", "B", "", ""}});
     EXPECT_TRUE(out.stopped);
     EXPECT_EQ(sql, QStringList{"DROP TABLE S.A"});
     EXPECT_EQ(out.failed, QVector<int>{1});

@@ -51,6 +51,40 @@ TEST(ObjectListQuery, StatementsPerKind)
     EXPECT_TRUE(cons.contains("FROM SYSCAT.REFERENCES WHERE TRIM(TABSCHEMA) LIKE 'DB2INST1' AND UPPER(CONSTNAME)"));
 }
 
+// OWNER is who created an object, not its schema: the lists go by the
+// schema, and only TYPE 'C' rows of SYSCAT.CHECKS are check constraints
+// (generated columns and functional dependencies have rows there too).
+TEST(ObjectListQuery, ListsGoBySchemaNotOwner)
+{
+    const QString c = OwnerCondition("APP", 0, {});
+    struct Case {
+        const char *kind;
+        bool detail;
+        const char *mustContain;
+    } cases[] = {
+        {"MQT", false, "SELECT 'MQT', TABNAME, TRIM(TABSCHEMA), 'MQT'"},
+        {"CONSTRAINT", false,
+         "SELECT 'CONSTRAINT', CONSTNAME, TRIM(TABSCHEMA), 'CONSTRAINT', TYPE, TABNAME FROM SYSCAT.CHECKS "
+         "WHERE TYPE = 'C' AND TRIM(TABSCHEMA) LIKE 'APP'"},
+        {"%", false, "CONSTNAME OBJECT_NAME, TRIM(TABSCHEMA) OWNER, 'CONSTRAINT' OBJECT_TYPE,  CREATE_TIME, "
+                     "CREATE_TIME ALTER_TIME, '' REMARKS FROM SYSCAT.CHECKS WHERE TYPE = 'C'"},
+        // Identity columns' sequences (and, from 10.1, sequence aliases) are no sequences to list.
+        {"SEQUENCE", false, "FROM SYSCAT.SEQUENCES  WHERE SEQTYPE = 'S' AND TRIM(SEQSCHEMA) LIKE 'APP'"},
+        {"SEQUENCE", true, "FROM SYSCAT.SEQUENCES WHERE SEQTYPE = 'S' AND TRIM(SEQSCHEMA) LIKE 'APP'"},
+        {"%", false, "REMARKS FROM SYSCAT.SEQUENCES WHERE SEQTYPE = 'S' "},
+        {"VIEW", false, "TRIM(A.TABSCHEMA) = TRIM(B.VIEWSCHEMA)"},
+    };
+    for (const Case &tc : cases) {
+        const QString sql = BuildObjectListQuery(tc.kind, c, "%", tc.detail, 970000).sql;
+        EXPECT_TRUE(sql.contains(QString::fromUtf8(tc.mustContain))) << tc.kind << "\n" << sql.toStdString();
+        for (const char *creatorAsSchema : {"TABNAME, OWNER,", "CONSTNAME, OWNER,", "OBJECT_NAME, OWNER, 'CONSTRAINT'"})
+            EXPECT_FALSE(sql.contains(QString::fromLatin1(creatorAsSchema))) << tc.kind;
+        if (QLatin1String(tc.kind) != QLatin1String("%")) { // there OWNER is the list's own column
+            EXPECT_FALSE(sql.contains(QStringLiteral("TRIM(OWNER) LIKE 'APP'"))) << tc.kind;
+        }
+    }
+}
+
 TEST(ObjectTree, SchemaFirstAndKindFirst)
 {
     TzoOption o = DefaultOption();

@@ -49,6 +49,9 @@ TEST(SharedFuncs, ServerVersion)
     } cases[] = {
         {"DB2 v9.7.0.441", 970441}, {"DB2 v9.5.0.808", 950808}, {"DB2 v8.1.0.64", 81064},
         {"unknown", UnknownServerVersion}, {"", UnknownServerVersion}, {"DB2 vX.1", UnknownServerVersion},
+        // Releases 10 and later: major * 10^7 + minor * 10^5 + modification * 1000 + fix pack.
+        {"DB2 v10.5.0.1", 100500001}, {"DB2 v11.1.1010.99", 110199099}, {"Db2 v11.5.8.0", 110508000},
+        {"db2 v11.5.8.0", 110508000}, {"DB2 V9.7.0.441", 970441},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ParseServerVersion(c.text), c.expected) << c.text;

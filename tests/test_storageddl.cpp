@@ -39,6 +39,22 @@ TEST(StorageDDL, PartitionClauses)
                                   "    PART P2 STARTING(100) EXCLUSIVE ENDING(200)  IN TS2", ")", "COMPRESS NO"}));
 }
 
+// Value compression is not row compression, and a partition's long data
+// table space stays its own.
+TEST(StorageDDL, ValueCompressionAndPartitionLongData)
+{
+    TzoStorageModel m = PartitionedTable();
+    m.partitions[0].longTbspace = QStringLiteral("LTS1");
+    m.partitions[1].longTbspace = QStringLiteral("TS2"); // the same: nothing to say
+    m.valueCompression = true;
+    QStringList lines;
+    StorageDDL::AddClauses(m, Ctx(), {}, lines);
+    EXPECT_EQ(lines, (QStringList{"INDEX IN IXS PARTITION BY RANGE(YEAR, \"Month\")", "(",
+                                  "    PART P1 ENDING(100)  IN TS1 LONG IN LTS1,",
+                                  "    PART P2 STARTING(100) EXCLUSIVE ENDING(200)  IN TS2", ")", "COMPRESS NO",
+                                  "VALUE COMPRESSION"}));
+}
+
 TEST(StorageDDL, RecreationAndAlterDecisions)
 {
     struct Case {
@@ -198,6 +214,12 @@ TEST(ConstraintDDL, Statements)
     fk.updateRule = QStringLiteral("R");
     EXPECT_EQ(TzoConstraintGenerator().CreateScript(fk, Ctx())[1],
               QStringLiteral("FOREIGN KEY (B, A) REFERENCES OTHER.P(X, Y) ON DELETE RESTRICT  ON UPDATE RESTRICT"));
+    // An informational foreign key added again (re-creation, key replacement) stays informational.
+    fk.enforced = false;
+    fk.enableQueryOpt = false;
+    EXPECT_EQ(TzoConstraintGenerator().CreateScript(fk, Ctx()).mid(1),
+              (QStringList{"FOREIGN KEY (B, A) REFERENCES OTHER.P(X, Y) ON DELETE RESTRICT  ON UPDATE RESTRICT",
+                           "NOT ENFORCED", "DISABLE QUERY OPTIMIZATION", ";"}));
     TzoConstraintModel pk = k;
     pk.type = TzoConstraintModel::Primary;
     EXPECT_EQ(TzoConstraintGenerator::Validate(pk).message, QStringLiteral("列を指定して下さい。"));
@@ -235,6 +257,26 @@ TEST(TableData, InsertValues)
     };
     for (const Case &c : cases)
         EXPECT_EQ(InsertValueText(c.value, c.column), c.text) << c.text.toStdString();
+
+    // DB2 takes string constants of at most 32,672 bytes: longer values are
+    // pieces joined by ||, each within the limit, nothing lost or split
+    // inside a character.
+    const QString text = QString(20000, QChar(0x3042)) + QStringLiteral("'") + QStringLiteral("\U0001F600").repeated(5);
+    const QString clob = InsertValueText(text, Column(DbValueKind::Text, QStringLiteral("CLOB")));
+    const QStringList pieces = clob.split(QStringLiteral(" || "));
+    ASSERT_EQ(pieces.size(), 2);
+    QString joined;
+    for (const QString &p : pieces) {
+        EXPECT_TRUE(p.startsWith(QStringLiteral("CLOB('")) && p.endsWith(QStringLiteral("')"))) << p.left(10).toStdString();
+        EXPECT_LE(p.mid(5, p.size() - 6).toUtf8().size(), 32672);
+        joined += p.mid(6, p.size() - 8);
+    }
+    EXPECT_EQ(joined.replace(QStringLiteral("''"), QStringLiteral("'")), text);
+    const QByteArray blob(20000, '\x5a');
+    const QString hex = InsertValueText(QVariant(blob), Column(DbValueKind::Binary, QStringLiteral("BLOB")));
+    EXPECT_EQ(hex, QStringLiteral("BLOB(X'") + QString(32672, QLatin1Char('5')).replace(QStringLiteral("55"), QStringLiteral("5A"))
+                       + QStringLiteral("') || BLOB(X'") + QString(7328, QLatin1Char('5')).replace(QStringLiteral("55"), QStringLiteral("5A"))
+                       + QStringLiteral("')"));
     const QStringList values(12, QStringLiteral("'abcdefghij'"));
     const QStringList lines = InsertStatementLines(QStringLiteral("APP.T"), values);
     // A line is ended after the value that takes it past 70 characters.
@@ -302,3 +344,13 @@ TEST(TableData, DataQuery)
 }
 
 } // namespace
+
+// DB2 takes INCLUDE columns on unique indexes only (SQL0109N otherwise).
+TEST(IndexDDL, IncludeOnlyOnUniqueIndexes)
+{
+    TzoIndexModel m = Index();
+    EXPECT_TRUE(TzoIndexGenerator().CreateScript(m, Ctx(), TzoStorageGate{false}).contains(QStringLiteral("INCLUDE (C)")));
+    m.unique = false;
+    for (const QString &line : TzoIndexGenerator().CreateScript(m, Ctx(), TzoStorageGate{false}))
+        EXPECT_FALSE(line.startsWith(QStringLiteral("INCLUDE"))) << line.toStdString();
+}

@@ -133,8 +133,41 @@ TEST(TableLive, ColumnAddedAtTheEndIsAltered)
     EXPECT_EQ(after.columns[4].name, QStringLiteral("MEMO"));
     EXPECT_EQ(after.columns[4].comment, QStringLiteral("備考"));
     EXPECT_EQ(Rows(*db, QStringLiteral("SELECT COUNT(*) FROM TBLTEST.ITEMS")), QStringList{"3"});
+    // Adding a nullable column leaves nothing to reorganise: no REORG asked for.
+    EXPECT_TRUE(plan.list.Statements().filter(QStringLiteral("REORG")).isEmpty());
+}
+
+// The offline REORG runs only after an alteration that asks for it; a
+// comment alone reaches the catalog without one.
+TEST(TableLive, ReorgOnlyAfterAReorgRecommendedChange)
+{
+    REQUIRE_LIVE_DB();
+    auto db = OpenTestTables();
+    const QString lastCommand = QStringLiteral("SELECT coalesce(max(seq), 0) FROM db2compat.admin_cmd_log");
+    const QString before = Rows(*db, lastCommand).value(0);
+    const TzoScriptContext c = TzoScriptContext::Interactive(*db);
+    QString message;
+
+    TzoTableCompileInput in = Input(LoadItems(*db));
+    in.edited.columns[2].comment = QStringLiteral("単価");
+    TzoTablePlan plan = BuildTablePlan(*db, in, c);
+    ASSERT_FALSE(plan.recreate);
+    ASSERT_TRUE(RunTablePlan(plan, TzoTableTab::Definition, PgHooks(*db), c, message).ok());
+    EXPECT_EQ(LoadItems(*db).columns[2].comment, QStringLiteral("単価"));
+    EXPECT_EQ(Rows(*db, lastCommand).value(0), before);
+
+    in = Input(LoadItems(*db));
+    in.edited.columns[1].notNull = false; // DROP NOT NULL: reorg-recommended
+    plan = BuildTablePlan(*db, in, c);
+    const TzoRunResult r = RunTablePlan(plan, TzoTableTab::Definition, PgHooks(*db), c, message);
+    ASSERT_TRUE(r.ok()) << r.errors.join(u'\n').toStdString();
+    EXPECT_FALSE(LoadItems(*db).columns[1].notNull);
     EXPECT_EQ(Rows(*db, QStringLiteral("SELECT command FROM db2compat.admin_cmd_log ORDER BY seq DESC LIMIT 1")),
               QStringList{"REORG TABLE TBLTEST.ITEMS"});
+
+    // Nothing changed: nothing to run.
+    in = Input(LoadItems(*db));
+    EXPECT_TRUE(BuildTablePlan(*db, in, c).IsEmpty());
 }
 
 TEST(TableLive, ColumnMovedUpIsRecreatedWithEveryRow)
@@ -244,7 +277,7 @@ TEST(TableLive, IndexReadAndDropped)
 {
     REQUIRE_LIVE_DB();
     auto db = OpenTestTables();
-    db->ExecSQL(QStringLiteral("CREATE INDEX IX_PRICE ON TBLTEST.ITEMS (PRICE DESC, NAME) INCLUDE (NOTE)"));
+    db->ExecSQL(QStringLiteral("CREATE UNIQUE INDEX IX_PRICE ON TBLTEST.ITEMS (PRICE DESC, NAME) INCLUDE (NOTE)"));
     TzoIndexModel m;
     m.id = {ObjectKind::Index, kSchema, QStringLiteral("IX_PRICE")};
     ASSERT_TRUE(m.Load(*db));
@@ -254,13 +287,13 @@ TEST(TableLive, IndexReadAndDropped)
     EXPECT_EQ(m.includeColumns, QStringList{"NOTE"});
     const TzoScriptContext c = TzoScriptContext::Interactive(*db);
     EXPECT_EQ(TzoIndexGenerator().CreateScript(m, c, TzoStorageGate{false}).mid(0, 4),
-              (QStringList{"CREATE INDEX TBLTEST.IX_PRICE", "ON TBLTEST.ITEMS", "(PRICE DESC, NAME)", "INCLUDE (NOTE)"}));
+              (QStringList{"CREATE UNIQUE INDEX TBLTEST.IX_PRICE", "ON TBLTEST.ITEMS", "(PRICE DESC, NAME)", "INCLUDE (NOTE)"}));
     // The table's model lists it, and its script writer writes it.
     EXPECT_EQ(LoadItems(*db).indexes.size(), 1);
     TzoScriptRequest req;
     req.id = m.id;
     req.context = c;
-    EXPECT_EQ(WriteIndexScript(*db, req).first(), QStringLiteral("CREATE INDEX TBLTEST.IX_PRICE"));
+    EXPECT_EQ(WriteIndexScript(*db, req).first(), QStringLiteral("CREATE UNIQUE INDEX TBLTEST.IX_PRICE"));
     db->ExecSQL(TzoIndexGenerator().DropStatement(m.id, c));
     EXPECT_FALSE(m.Load(*db));
 }

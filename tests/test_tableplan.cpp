@@ -5,6 +5,7 @@
 #include "db/dbcontext.h"
 #include "db/objectkind.h"
 #include "definitions/tablerecreate.h"
+#include "definitions/indexmodel.h"
 #include "tests/fakeconnection.h"
 
 #include <gtest/gtest.h>
@@ -146,12 +147,12 @@ TEST(TablePlan, WithoutBackupAsksAndSourceTabKeepsBackup)
     EXPECT_EQ(plan.list.Statements().mid(2),
               (QStringList{"DROP TABLE APP.ITEMS", "CREATE TABLE APP.ITEMS (ID INTEGER)"}));
 
-    // An unchanged definition: just the REORG call.
+    // An unchanged definition: nothing to run (no REORG for nothing).
     in = MovedColumn();
     in.edited = in.loaded;
     plan = BuildTablePlan(*fx.db, in, c);
     EXPECT_FALSE(plan.recreate);
-    EXPECT_EQ(plan.list.Statements(), QStringList{"CALL SYSPROC.ADMIN_CMD('REORG TABLE APP.ITEMS')"});
+    EXPECT_TRUE(plan.IsEmpty());
 }
 
 TEST(TablePlan, FailedRunRollsBackKeepsAndNamesTheBackup)
@@ -214,3 +215,226 @@ TEST(TablePlan, RunnerGroupsAndStops)
 }
 
 } // namespace
+
+// Generated columns are computed by DB2: the restore leaves them out; a
+// hidden column is named in the backup copy, which SELECT * would miss.
+TEST(TablePlan, RestoreLeavesGeneratedColumnsOutAndKeepsHiddenOnes)
+{
+    Fixture fx;
+    AnswerCatalog(*fx.fake);
+    TzoScriptContext c;
+    c.serverVersion = 970000;
+    TzoTableCompileInput in = MovedColumn();
+    TzoTableColumn total = Col(4, QStringLiteral("TOTAL"), QStringLiteral("INTEGER"));
+    total.generatedText = QStringLiteral("AS (PRICE * 2)");
+    total.generated = QStringLiteral("A");
+    TzoTableColumn changed = Col(5, QStringLiteral("CHANGED"), QStringLiteral("TIMESTAMP"));
+    changed.notNull = true;
+    changed.rowChangeTimestamp = true;
+    changed.generated = QStringLiteral("A");
+    changed.implicitlyHidden = true;
+    in.loaded.columns << total << changed;
+    in.loaded.loadedColumnCount = 5;
+    in.edited.columns << total << changed;
+    const TzoTablePlan plan = BuildTablePlan(*fx.db, in, c);
+    ASSERT_TRUE(plan.backup);
+    const QStringList s = plan.list.Statements();
+    EXPECT_EQ(s[1], QStringLiteral("INSERT INTO APP.ITEMS_0102030405 (ID, NAME, PRICE, TOTAL, CHANGED) "
+                                   "SELECT ID, NAME, PRICE, TOTAL, CHANGED FROM APP.ITEMS"));
+    const QStringList restore = s.filter(QStringLiteral("INSERT INTO APP.ITEMS\n"));
+    ASSERT_EQ(restore.size(), 1);
+    EXPECT_EQ(restore[0], QStringLiteral("INSERT INTO APP.ITEMS\n  (ID, COST, NAME)\n  SELECT ID, PRICE, NAME FROM "
+                                         "APP.ITEMS_0102030405"));
+    const QString create = s.filter(QStringLiteral("CREATE TABLE APP.ITEMS\n")).value(0);
+    EXPECT_TRUE(create.contains(QStringLiteral("TOTAL                          INTEGER GENERATED ALWAYS AS (PRICE * 2)")));
+    EXPECT_TRUE(create.contains(QStringLiteral("FOR EACH ROW ON UPDATE AS ROW CHANGE TIMESTAMP NOT NULL IMPLICITLY HIDDEN")));
+}
+
+// Re-granting CONTROL takes ACCESSCTRL or SECADM: without it the privilege is
+// left out (one failing GRANT would roll back the whole re-creation) and the
+// script says so; rows SYSIBM granted (the creator's own) are never repeated.
+TEST(TablePlan, ControlRegrantedOnlyWithTheAuthorityToGrantIt)
+{
+    for (const bool accessCtrl : {false, true}) {
+        Fixture fx;
+        fx.fake->Answer(QStringLiteral("FROM SYSCAT.TABAUTH"), QStringList(11, QStringLiteral("C")),
+                        {{QStringLiteral("SYSIBM"), QStringLiteral("OWNER1"), QStringLiteral("U"), QStringLiteral("Y"),
+                          QStringLiteral("G"), QStringLiteral("G"), QStringLiteral("G"), QStringLiteral("G"),
+                          QStringLiteral("G"), QStringLiteral("G"), QStringLiteral("G")},
+                         {QStringLiteral("DB2INST1"), QStringLiteral("BOSS"), QStringLiteral("U"), QStringLiteral("Y"),
+                          QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("N"),
+                          QStringLiteral("N"), QStringLiteral("Y"), QStringLiteral("N")}});
+        fx.fake->Answer(QStringLiteral("FROM SYSCAT.DBAUTH"), {QStringLiteral("A"), QStringLiteral("S")},
+                        {{accessCtrl ? QStringLiteral("Y") : QStringLiteral("N"), QStringLiteral("N")}});
+        TzoScriptContext c;
+        c.serverVersion = 970000;
+        c.loginUser = QStringLiteral("DB2INST1");
+        TzoTableCompileInput in = MovedColumn();
+        in.loaded.indexes.clear();
+        in.edited.indexes.clear();
+        const TzoTablePlan plan = BuildTablePlan(*fx.db, in, c);
+        const QStringList grants = plan.list.Statements().filter(QStringLiteral("GRANT "));
+        if (accessCtrl) {
+            EXPECT_EQ(grants, (QStringList{"GRANT CONTROL ON TABLE APP.ITEMS TO USER BOSS",
+                                           "GRANT SELECT ON TABLE APP.ITEMS TO USER BOSS"}));
+            EXPECT_TRUE(plan.notes.isEmpty());
+        } else {
+            EXPECT_EQ(grants, (QStringList{"-- CONTROL for USER BOSS is not granted again: it needs ACCESSCTRL or SECADM\n"
+                                           "GRANT SELECT ON TABLE APP.ITEMS TO USER BOSS"}));
+            EXPECT_EQ(plan.notes.size(), 1);
+        }
+    }
+}
+
+// A trigger re-created from its catalog text runs with the default schema and
+// function path it was created with, and both are set back after it.
+TEST(TablePlan, TriggerRecreatedWithItsQualifierAndPath)
+{
+    Fixture fx;
+    fx.fake->Answer(QStringLiteral("FROM SYSCAT.TRIGGERS WHERE TRIM(TRIGSCHEMA)"),
+                    {QStringLiteral("TEXT"), QStringLiteral("QUALIFIER"), QStringLiteral("FUNC_PATH")},
+                    {{QStringLiteral("CREATE TRIGGER AUDIT.T_ITEMS AFTER INSERT ON APP.ITEMS FOR EACH ROW CALL LOG()"),
+                      QStringLiteral("APP"), QStringLiteral("\"SYSIBM\",\"SYSFUN\",\"SYSPROC\",\"SYSIBMADM\",\"APP\"")}});
+    fx.fake->Answer(QStringLiteral("VALUES(CURRENT PATH)"), {QStringLiteral("P")},
+                    {{QStringLiteral("\"SYSIBM\",\"SYSFUN\",\"SYSPROC\",\"SYSIBMADM\",\"ME\"")}});
+    TzoScriptContext c;
+    c.serverVersion = 970000;
+    c.loginUser = QStringLiteral("ME");
+    TzoTableCompileInput in = MovedColumn();
+    in.loaded.indexes.clear();
+    in.edited.indexes.clear();
+    in.loaded.triggers << TzoTableTriggerNode{QStringLiteral("AUDIT"), QStringLiteral("T_ITEMS")};
+    in.edited.triggers = in.loaded.triggers;
+    const QStringList s = BuildTablePlan(*fx.db, in, c).list.Statements();
+    const qsizetype at = s.indexOf(QStringLiteral("SET CURRENT SCHEMA = APP"));
+    ASSERT_GE(at, 0) << s.join(u'\n').toStdString();
+    EXPECT_EQ(s.mid(at, 5),
+              (QStringList{"SET CURRENT SCHEMA = APP", "SET CURRENT PATH = \"SYSIBM\",\"SYSFUN\",\"SYSPROC\",\"SYSIBMADM\",\"APP\"",
+                           "CREATE TRIGGER AUDIT.T_ITEMS AFTER INSERT ON APP.ITEMS FOR EACH ROW CALL LOG()",
+                           "SET CURRENT SCHEMA = ME",
+                           "SET CURRENT PATH = \"SYSIBM\",\"SYSFUN\",\"SYSPROC\",\"SYSIBMADM\",\"ME\""}));
+}
+
+// An index whose LEVEL2 PCTFREE was never set (-1) keeps it unset when
+// scripted: writing a value would change how DB2 fills its upper levels.
+TEST(TablePlan, UnsetLevel2FreeSpaceStaysUnset)
+{
+    Fixture fx;
+    AnswerCatalog(*fx.fake);
+    TzoIndexModel m;
+    m.id = {ObjectKind::Index, QStringLiteral("APP"), QStringLiteral("IX_NAME")};
+    ASSERT_TRUE(m.Load(*fx.db));
+    TzoScriptContext c;
+    c.serverVersion = 970000;
+    const QStringList lines = TzoIndexGenerator().CreateScript(m, c, TzoStorageGate{true});
+    EXPECT_TRUE(lines.contains(QStringLiteral("PCTFREE 10"))) << lines.join(u'\n').toStdString();
+    for (const QString &line : lines)
+        EXPECT_FALSE(line.startsWith(QStringLiteral("LEVEL2 PCTFREE"))) << line.toStdString();
+}
+
+// Column types whose size is not in LENGTH alone come back as they were
+// declared: TIMESTAMP(p), DECFLOAT(16) (LENGTH 8 bytes), VARBINARY(n).
+TEST(TablePlan, TypePrecisionsSurviveLoadAndScript)
+{
+    Fixture fx;
+    fx.fake->Answer(QStringLiteral("LOCKSIZE FROM SYSCAT.TABLES"), QStringList(10, QStringLiteral("C")),
+                    {{QStringLiteral("T"), QStringLiteral("APP"), QStringLiteral("USERSPACE1"), QVariant(), QStringLiteral("N"),
+                      QStringLiteral("N"), QStringLiteral("N"), QStringLiteral(" "), -1, QStringLiteral("R")}});
+    const auto col = [](const char *name, const char *type, int length, int scale) {
+        return QVariantList{QString::fromLatin1(name), QStringLiteral("SYSIBM"), QString::fromLatin1(type), length, scale,
+                            0, QStringLiteral("Y"), QVariant(), QVariant(), QStringLiteral("N"), QStringLiteral(" "),
+                            QVariant(), QStringLiteral("N"), QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "), 0};
+    };
+    QVariantList doc = col("DOC", "CLOB", 1048576, 0);
+    doc[14] = QStringLiteral("N"); // NOT LOGGED
+    doc[15] = QStringLiteral("Y"); // COMPACT
+    doc[16] = 200;                 // INLINE LENGTH
+    fx.fake->Answer(QStringLiteral("FROM SYSCAT.COLUMNS C"), QStringList(17, QStringLiteral("C")),
+                    {col("T3", "TIMESTAMP", 10, 3), col("T6", "TIMESTAMP", 10, 6), col("D16", "DECFLOAT", 8, 0),
+                     col("D34", "DECFLOAT", 16, 0), col("B", "VARBINARY", 20, 0), doc});
+    TzoTableModel m;
+    m.id = {ObjectKind::Table, QStringLiteral("APP"), QStringLiteral("T")};
+    ASSERT_TRUE(m.Load(*fx.db));
+    TzoScriptContext c;
+    c.serverVersion = 970000;
+    const QStringList lines = TzoTableGenerator().CreateScript(m, c, TzoTableDDLOptions{});
+    const QStringList expected = {"    T3                             TIMESTAMP(3),", "    T6                             TIMESTAMP,",
+                                  "    D16                            DECFLOAT(16),", "    D34                            DECFLOAT,",
+                                  "    B                              VARBINARY(20),",
+                                  "    DOC                            CLOB(1048576) NOT LOGGED COMPACT INLINE LENGTH 200"};
+    EXPECT_EQ(lines.mid(2, 6), expected);
+}
+
+// Table attributes the window does not show come back in the script: DATA
+// CAPTURE in the CREATE, APPEND, VOLATILE, PCTFREE and LOCKSIZE in the ALTER
+// after it, value compression apart from row compression. Loaded and written
+// again, the script stays the same.
+TEST(TablePlan, TableOptionsSurviveLoadAndScript)
+{
+    Fixture fx;
+    fx.fake->Answer(QStringLiteral("LOCKSIZE FROM SYSCAT.TABLES"), QStringList(10, QStringLiteral("C")),
+                    {{QStringLiteral("T"), QStringLiteral("APP"), QStringLiteral("USERSPACE1"), QVariant(), QStringLiteral("N"),
+                      QStringLiteral("L"), QStringLiteral("Y"), QStringLiteral("C"), 20, QStringLiteral("T")}});
+    fx.fake->Answer(QStringLiteral("FROM SYSCAT.TABLES T"), QStringList(15, QStringLiteral("C")),
+                    {{QStringLiteral("T"), QStringLiteral("USERSPACE1"), QVariant(), QVariant(), QStringLiteral("V"), QVariant(),
+                      QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QStringLiteral(" "),
+                      QStringLiteral(" "), QStringLiteral(" ")}});
+    fx.fake->Answer(QStringLiteral("FROM SYSCAT.COLUMNS C"), QStringList(17, QStringLiteral("C")),
+                    {{QStringLiteral("ID"), QStringLiteral("SYSIBM"), QStringLiteral("INTEGER"), 4, 0, 0, QStringLiteral("N"),
+                      QVariant(), QVariant(), QStringLiteral("N"), QStringLiteral(" "), QVariant(), QStringLiteral("N"),
+                      QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "), 0}});
+    TzoTableModel m;
+    m.id = {ObjectKind::Table, QStringLiteral("APP"), QStringLiteral("T")};
+    ASSERT_TRUE(m.Load(*fx.db));
+    TzoScriptContext c;
+    c.serverVersion = 970000;
+    TzoTableDDLOptions o;
+    o.storage.showStorageSource = true;
+    const QStringList lines = TzoTableGenerator().CreateScript(m, c, o);
+    const QStringList expected = {"CREATE TABLE APP.T", "(", "    ID                             INTEGER NOT NULL", ")",
+                                  "IN USERSPACE1", "COMPRESS NO", "VALUE COMPRESSION",
+                                  "DATA CAPTURE CHANGES INCLUDE LONGVAR COLUMNS", ";", "ALTER TABLE APP.T", "APPEND ON",
+                                  "VOLATILE CARDINALITY", "PCTFREE 20", "LOCKSIZE TABLE", ";"};
+    EXPECT_EQ(lines, expected);
+    // Re-created from the loaded model: the same CREATE script.
+    TzoTableModel again = m;
+    EXPECT_EQ(TzoTableGenerator().CreateScript(again, c, o), lines);
+}
+
+// Identity options other than DB2's own defaults come back in the clause:
+// MINVALUE / MAXVALUE apart from the start and the type's bounds, CYCLE,
+// CACHE (20 is the default, 0 is NO CACHE).
+TEST(TablePlan, IdentityOptionsSurviveLoad)
+{
+    struct Case {
+        const char *type;
+        QVariantList identity; // INCREMENT, START, MINVALUE, MAXVALUE, CYCLE, CACHE
+        const char *clause;
+    };
+    const std::vector<Case> cases = {
+        {"INTEGER", {1, 1, 1, 2147483647, "N", 20}, "IDENTITY(START WITH 1 INCREMENT BY 1)"},
+        {"INTEGER", {1, 100, 1, 2147483647, "N", 20}, "IDENTITY(START WITH 100 INCREMENT BY 1 MINVALUE 1)"},
+        {"SMALLINT", {-1, 0, -100, 0, "Y", 0}, "IDENTITY(START WITH 0 INCREMENT BY -1 MINVALUE -100 CYCLE NO CACHE)"},
+        {"BIGINT", {5, 1, 1, 1000, "N", 50}, "IDENTITY(START WITH 1 INCREMENT BY 5 MAXVALUE 1000 CACHE 50)"},
+    };
+    for (const Case &tc : cases) {
+        Fixture fx;
+        fx.fake->Answer(QStringLiteral("LOCKSIZE FROM SYSCAT.TABLES"), QStringList(10, QStringLiteral("C")),
+                        {{QStringLiteral("T"), QStringLiteral("APP"), QStringLiteral("USERSPACE1"), QVariant(),
+                          QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("N"), QStringLiteral(" "), -1,
+                          QStringLiteral("R")}});
+        QVariantList identity{QStringLiteral("ID")};
+        for (const QVariant &v : tc.identity)
+            identity << (v.typeId() == QMetaType::Int ? QVariant(QString::number(v.toInt())) : v);
+        fx.fake->Answer(QStringLiteral("FROM SYSCAT.COLIDENTATTRIBUTES"), QStringList(7, QStringLiteral("C")), {identity});
+        fx.fake->Answer(QStringLiteral("FROM SYSCAT.COLUMNS C"), QStringList(17, QStringLiteral("C")),
+                        {{QStringLiteral("ID"), QStringLiteral("SYSIBM"), QString::fromLatin1(tc.type), 4, 0, 0,
+                          QStringLiteral("N"), QVariant(), QVariant(), QStringLiteral("Y"), QStringLiteral("A"), QVariant(),
+                          QStringLiteral("N"), QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "), 0}});
+        TzoTableModel m;
+        m.id = {ObjectKind::Table, QStringLiteral("APP"), QStringLiteral("T")};
+        ASSERT_TRUE(m.Load(*fx.db));
+        ASSERT_EQ(m.columns.size(), 1);
+        EXPECT_EQ(m.columns[0].defaultValue, QString::fromLatin1(tc.clause)) << tc.type;
+    }
+}

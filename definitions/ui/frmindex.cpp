@@ -101,6 +101,12 @@ TfrmIndex::TfrmIndex(TzoContextWindow *objectList, const QString &schema, const 
     connect(lstInclude, &QListWidget::itemDoubleClicked, this, Guarded([this] { RemoveFrom(lstInclude); }));
     for (QCheckBox *b : {chkUnique, chkReverse, chkStatistics, chkCluster, chkInclude})
         connect(b, &QCheckBox::clicked, this, Guarded([this] { SetChanged(true); }));
+    // DB2 takes INCLUDE columns on unique indexes only.
+    connect(chkUnique, &QCheckBox::toggled, this, Guarded([this](bool on) {
+        chkInclude->setEnabled(on);
+        if (!on)
+            chkInclude->setChecked(false);
+    }));
     connect(chkInclude, &QCheckBox::toggled, this, Guarded([this](bool on) {
         lstInclude->setVisible(on);
         if (!on)
@@ -168,6 +174,7 @@ bool TfrmIndex::LoadDefinition()
     chkStatistics->setChecked(m.collectStatistics);
     chkCluster->setChecked(m.cluster);
     chkInclude->setChecked(m.include);
+    chkInclude->setEnabled(m.unique);
     lstInclude->setVisible(m.include);
     lstColumns->clear();
     lstColumns->addItems(m.tableColumns);

@@ -504,6 +504,11 @@ bool TfrmTable::Validate()
     if (tab == TzoTableTab::Storage && !fraStorage->ValidateStorage())
         return false;
     if (tab == TzoTableTab::Definition) {
+        if (TableGrid::CommentTooLong(txtComment->text())) {
+            Warn(TableGrid::CommentTooLongText);
+            txtComment->setFocus();
+            return false;
+        }
         const TableGrid::Issue issue = TableGrid::Validate(EditedModel().columns);
         if (!issue.ok()) {
             Warn(issue.message);

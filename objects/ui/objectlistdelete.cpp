@@ -14,24 +14,43 @@
 #include <QTreeWidget>
 
 namespace {
+// The first column of the query's only row; "" when it has none, or several
+// (then the name alone cannot tell which object is meant).
+QString OnlyValue(TzoDBContext &db, const QString &sql, const QMap<QString, QString> &params)
+{
+    TzoSQLQuery &q = db.OpenQueryParams(sql, params);
+    QString value;
+    if (!q.Eof())
+        value = q.AsString(0).trimmed();
+    q.Next();
+    if (!q.Eof())
+        value.clear();
+    q.Close();
+    return value;
+}
+
 // A constraint listed without its table (the list of all kinds).
 QString ConstraintTable(TzoDBContext &db, const TzoDeleteItem &item)
 {
-    TzoSQLQuery &q = db.OpenQueryParams(
+    return OnlyValue(
+        db,
         QStringLiteral("SELECT TABNAME FROM SYSCAT.TABCONST WHERE TRIM(TABSCHEMA) = :OWNER AND CONSTNAME = :NAME "
                        "UNION SELECT TABNAME FROM SYSCAT.CHECKS WHERE TRIM(TABSCHEMA) = :OWNER AND CONSTNAME = :NAME "
                        "UNION SELECT TABNAME FROM SYSCAT.REFERENCES WHERE TRIM(TABSCHEMA) = :OWNER AND CONSTNAME = "
                        ":NAME"),
-        QMap<QString, QString>{{QStringLiteral("OWNER"), item.schema}, {QStringLiteral("NAME"), item.name}});
-    QString table;
-    if (!q.Eof())
-        table = q.AsString(0).trimmed();
-    // Two tables with a constraint of that name: the name alone cannot tell which.
-    q.Next();
-    if (!q.Eof())
-        table.clear();
-    q.Close();
-    return table;
+        {{QStringLiteral("OWNER"), item.schema}, {QStringLiteral("NAME"), item.name}});
+}
+
+// A routine's specific name when its name is not overloaded.
+QString RoutineSpecificName(TzoDBContext &db, const TzoDeleteItem &item)
+{
+    return OnlyValue(db,
+                     QStringLiteral("SELECT SPECIFICNAME FROM SYSCAT.ROUTINES WHERE TRIM(ROUTINESCHEMA) = :OWNER AND "
+                                    "ROUTINENAME = :NAME AND ROUTINETYPE = :TYPE"),
+                     {{QStringLiteral("OWNER"), item.schema},
+                      {QStringLiteral("NAME"), item.name},
+                      {QStringLiteral("TYPE"),
+                       item.kind == ObjectKind::Procedure ? QStringLiteral("P") : QStringLiteral("F")}});
 }
 } // namespace
 
@@ -58,7 +77,7 @@ void TzoObjectActions::Delete()
     QVector<TzoDeleteItem> targets;
     for (QTreeWidgetItem *item : items)
         targets.append({KindOfName(item->text(2)), item->text(1), item->text(0),
-                        constraintList ? item->text(4) : QString()});
+                        constraintList ? item->text(4) : QString(), QString()});
 
     TzoWaitCursor wait;
     const bool blocked = list->blockSignals(true);
@@ -68,6 +87,7 @@ void TzoObjectActions::Delete()
         run.ignoreErrors = Option.DelErr;
         run.exec = [this](const QString &sql) { m_window->Db().ExecSQL(sql); };
         run.resolveTable = [this](const TzoDeleteItem &item) { return ConstraintTable(m_window->Db(), item); };
+        run.resolveSpecific = [this](const TzoDeleteItem &item) { return RoutineSpecificName(m_window->Db(), item); };
         run.progress = [&](int index, int running, int count) {
             if (EscapePressed())
                 return false;

@@ -40,6 +40,47 @@ CREATE TABLE db2compat.objtime (
 );
 GRANT SELECT ON db2compat.install, db2compat.os_groups, db2compat.objtime TO PUBLIC;
 
+-- Column properties PostgreSQL has no syntax for, set by the sample scripts:
+-- IMPLICITLY HIDDEN ('I') and row change timestamps.
+CREATE TABLE db2compat.column_flags (
+  relid     oid NOT NULL,
+  attnum    smallint NOT NULL,
+  hidden    char(1) NOT NULL DEFAULT ' ',
+  rowchange boolean NOT NULL DEFAULT false,
+  PRIMARY KEY (relid, attnum)
+);
+GRANT SELECT, INSERT, DELETE ON db2compat.column_flags TO PUBLIC;
+
+-- What DB2 refuses, the test database refuses too, with DB2's message.
+CREATE FUNCTION db2compat.reject_non_db2() RETURNS event_trigger
+LANGUAGE plpgsql SET search_path = pg_catalog AS $$
+DECLARE
+  r record;
+BEGIN
+  FOR r IN SELECT * FROM pg_event_trigger_ddl_commands() LOOP
+    IF r.command_tag = 'CREATE INDEX' AND EXISTS (
+         SELECT 1 FROM pg_index i WHERE i.indexrelid = r.objid AND NOT i.indisunique AND i.indnkeyatts < i.indnatts) THEN
+      RAISE EXCEPTION 'SQL0109N  The statement or command was not processed because the following clause is not supported in the context where it is used: "INCLUDE".'
+        USING ERRCODE = '42601';
+    END IF;
+    IF r.command_tag = 'COMMENT' AND EXISTS (
+         SELECT 1 FROM pg_description d WHERE octet_length(d.description) > 254
+            AND d.objoid = r.objid AND d.classoid = r.classid) THEN
+      RAISE EXCEPTION 'SQL0102N  The string constant beginning with "%" is too long.',
+        (SELECT left(d.description, 20) FROM pg_description d WHERE d.objoid = r.objid AND d.classoid = r.classid
+          AND octet_length(d.description) > 254 LIMIT 1)
+        USING ERRCODE = '54002';
+    END IF;
+  END LOOP;
+  IF EXISTS (SELECT 1 FROM pg_event_trigger_ddl_commands() WHERE command_tag = 'GRANT')
+     AND EXISTS (SELECT 1 FROM pg_class c CROSS JOIN LATERAL aclexplode(c.relacl) x
+                  WHERE c.relkind = 'v' AND x.privilege_type = 'REFERENCES' AND x.grantee <> c.relowner) THEN
+    RAISE EXCEPTION 'SQL0104N  The REFERENCES privilege cannot be granted on a view.' USING ERRCODE = '42601';
+  END IF;
+END $$;
+
+CREATE EVENT TRIGGER db2compat_reject ON ddl_command_end EXECUTE FUNCTION db2compat.reject_non_db2();
+
 CREATE FUNCTION db2compat.note_ddl() RETURNS event_trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog AS $$
 DECLARE
@@ -217,7 +258,8 @@ LANGUAGE sql STABLE PARALLEL SAFE AS $$
            WHEN 1043 THEN CASE WHEN m.m >= 4 THEN m.m - 4 ELSE 32672 END
            WHEN 1082 THEN 4   WHEN 1083 THEN 3          WHEN 1266 THEN 3
            WHEN 1114 THEN 10  WHEN 1184 THEN 10
-           WHEN 1700 THEN CASE WHEN m.m >= 4 THEN ((m.m - 4) >> 16) & 65535 ELSE 34 END
+           -- DECFLOAT's LENGTH is its size in bytes: 16 for DECFLOAT(34)
+           WHEN 1700 THEN CASE WHEN m.m >= 4 THEN ((m.m - 4) >> 16) & 65535 ELSE 16 END
            ELSE CASE WHEN t.typtype = 'e' THEN 63 ELSE greatest(b.typlen, 0) END
          END,
          CAST(CASE b.oid

@@ -27,7 +27,6 @@ SELECT CAST(db2compat.ident(n.nspname) AS varchar(128)) AS schemaname,
        CAST(NULL AS integer) AS auditpolicyid,
        CAST(NULL AS varchar(128)) AS auditpolicyname,
        CAST('N' AS char(1)) AS auditexceptionenabled,
-       CAST('N' AS char(1)) AS datacapture,
        db2compat.remarks('pg_namespace', n.oid) AS remarks
   FROM pg_catalog.pg_namespace n
  WHERE NOT db2compat.hidden_schema(n.nspname);
@@ -190,7 +189,8 @@ SELECT CAST(r.schemaname AS varchar(128)) AS tabschema,
        CAST(t.typename AS varchar(128)) AS typename,
        CAST(t.length AS integer) AS length,
        CAST(t.scale AS smallint) AS scale,
-       CAST(CASE WHEN a.attgenerated = '' THEN db2compat.default_text(pg_catalog.pg_get_expr(ad.adbin, ad.adrelid))
+       CAST(CASE WHEN a.attgenerated = '' AND NOT coalesce(f.rowchange, false)
+                 THEN db2compat.default_text(pg_catalog.pg_get_expr(ad.adbin, ad.adrelid))
             END AS varchar(254)) AS "default",
        CAST(CASE WHEN a.attnotnull THEN 'N' ELSE 'Y' END AS char(1)) AS nulls,
        CAST(t.codepage AS smallint) AS codepage,
@@ -214,14 +214,15 @@ SELECT CAST(r.schemaname AS varchar(128)) AS tabschema,
        CAST(NULL AS varchar(128)) AS source_tabname,
        CAST(NULL AS char(10)) AS dl_features,
        CAST(NULL AS char(8)) AS special_props,
-       CAST(' ' AS char(1)) AS hidden,
+       CAST(coalesce(f.hidden, ' ') AS char(1)) AS hidden,
        CAST(0 AS integer) AS inline_length,
        CAST(-1 AS smallint) AS pctinlined,
        CAST(CASE WHEN a.attidentity IN ('a', 'd') THEN 'Y' ELSE 'N' END AS char(1)) AS identity,
-       CAST('N' AS char(1)) AS rowchangetimestamp,
-       CAST(CASE WHEN a.attidentity = 'a' OR a.attgenerated = 's' THEN 'A'
+       CAST(CASE WHEN coalesce(f.rowchange, false) THEN 'Y' ELSE 'N' END AS char(1)) AS rowchangetimestamp,
+       CAST(CASE WHEN a.attidentity = 'a' OR a.attgenerated = 's' OR coalesce(f.rowchange, false) THEN 'A'
                  WHEN a.attidentity = 'd' THEN 'D' ELSE ' ' END AS char(1)) AS generated,
-       CAST(CASE WHEN a.attgenerated = 's' THEN 'AS (' || pg_catalog.pg_get_expr(ad.adbin, ad.adrelid) || ')'
+       CAST(CASE WHEN a.attgenerated = 's'
+                 THEN 'AS (' || db2compat.expr_text(pg_catalog.pg_get_expr(ad.adbin, ad.adrelid, true)) || ')'
             END AS text) AS text,
        CAST('O' AS char(1)) AS compress,
        CAST(NULL AS double precision) AS avgdistinctperpage,
@@ -237,6 +238,7 @@ SELECT CAST(r.schemaname AS varchar(128)) AS tabschema,
   FROM db2compat.rel r
   JOIN pg_catalog.pg_attribute a ON a.attrelid = r.oid AND a.attnum > 0 AND NOT a.attisdropped
   LEFT JOIN pg_catalog.pg_attrdef ad ON ad.adrelid = a.attrelid AND ad.adnum = a.attnum
+  LEFT JOIN db2compat.column_flags f ON f.relid = a.attrelid AND f.attnum = a.attnum
   CROSS JOIN LATERAL db2compat.typeinfo(a.atttypid, a.atttypmod) t;
 
 -- Built-in types (schema SYSIBM, METATYPE 'S') and the user's types: domains
@@ -264,6 +266,8 @@ SELECT CAST('SYSIBM' AS varchar(128)) AS typeschema,
        CAST(b.id AS smallint) AS typeid,
        CAST(NULL AS integer) AS typemoduleid,
        CAST(NULL AS smallint) AS sourcetypeid,
+       CAST(NULL AS integer) AS sourcemoduleid,
+       CAST('N' AS char(1)) AS published,
        CAST(b.len AS integer) AS length,
        CAST(0 AS smallint) AS scale,
        CAST(CASE WHEN b.name IN ('CHARACTER', 'VARCHAR', 'CLOB', 'LONG VARCHAR') THEN 1208
@@ -305,6 +309,8 @@ SELECT CAST(db2compat.ident(n.nspname) AS varchar(128)),
        CAST(CAST(t.oid AS bigint) % 32768 AS smallint),
        CAST(NULL AS integer),
        CAST(CASE WHEN t.typtype = 'd' THEN CAST(t.typbasetype AS bigint) % 32768 WHEN t.typtype = 'e' THEN 1043 END AS smallint),
+       CAST(NULL AS integer),
+       CAST('N' AS char(1)),
        CAST(CASE WHEN t.typtype = 'c' THEN 0 ELSE s.length END AS integer),
        CAST(CASE WHEN t.typtype = 'c' THEN 0 ELSE s.scale END AS smallint),
        CAST(CASE WHEN t.typtype = 'c' THEN 0 ELSE s.codepage END AS smallint),
@@ -361,6 +367,7 @@ SELECT DISTINCT
                  ELSE b.name END AS varchar(128)) AS bname,
        CAST(NULL AS integer) AS bmoduleid,
        CAST(NULL AS smallint) AS tabauth,
+       CAST(0 AS smallint) AS varauth,
        CAST(db2compat.authname(v.relowner) AS varchar(128)) AS definer
   FROM db2compat.rel v
   JOIN pg_catalog.pg_rewrite w ON w.ev_class = v.oid

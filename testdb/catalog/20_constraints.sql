@@ -65,7 +65,7 @@ SELECT CAST(db2compat.ident(n.nspname) AS varchar(128)) AS indschema,
        CAST(-1 AS integer) AS avgleafkeysize,
        CAST(-1 AS integer) AS avgnleafkeysize,
        CAST(64 AS integer) AS os_ptr_size,
-       CAST('Y' AS char(1)) AS collectstatistics,
+       CAST('Y' AS char(1)) AS collectstatistcs,
        CAST(db2compat.authname(c.relowner) AS varchar(128)) AS definer,
        CAST(DATE '0001-01-01' AS date) AS lastused,
        db2compat.remarks('pg_class', c.oid) AS remarks
@@ -148,7 +148,29 @@ SELECT CAST(k.constname AS varchar(128)) AS constname,
        CAST('IDENTITY' AS varchar(128)) AS collationname_orderby,
        CAST(db2compat.authname(k.relowner) AS varchar(128)) AS definer
   FROM db2compat.con k
- WHERE k.contype = 'c';
+ WHERE k.contype = 'c'
+UNION ALL
+-- DB2 keeps each generated column's expression as a system check (TYPE 'S').
+SELECT CAST('SQL' || lpad(CAST(a.attrelid AS text) || lpad(CAST(a.attnum AS text), 3, '0'), 15, '0') AS varchar(128)),
+       CAST(db2compat.authname(r.relowner) AS varchar(128)),
+       CAST(db2compat.ownertype(r.relowner) AS char(1)),
+       CAST(r.schemaname AS varchar(128)),
+       CAST(r.name AS varchar(128)),
+       db2compat.create_time('pg_class', r.oid),
+       CAST(r.schemaname AS varchar(128)),
+       CAST('S' AS char(1)),
+       CAST('"SYSIBM","SYSFUN","SYSPROC","SYSIBMADM",' || '"' || r.schemaname || '"' AS text),
+       CAST(db2compat.sqlname(a.attname) || ' = (' || db2compat.expr_text(pg_catalog.pg_get_expr(ad.adbin, ad.adrelid, true))
+            || ')' AS text),
+       CAST(-1 AS smallint),
+       CAST('SYSIBM' AS varchar(128)),
+       CAST('IDENTITY' AS varchar(128)),
+       CAST('SYSIBM' AS varchar(128)),
+       CAST('IDENTITY' AS varchar(128)),
+       CAST(db2compat.authname(r.relowner) AS varchar(128))
+  FROM db2compat.rel r
+  JOIN pg_catalog.pg_attribute a ON a.attrelid = r.oid AND a.attgenerated = 's' AND NOT a.attisdropped
+  JOIN pg_catalog.pg_attrdef ad ON ad.adrelid = a.attrelid AND ad.adnum = a.attnum;
 
 CREATE VIEW syscat.colchecks AS
 SELECT CAST(k.constname AS varchar(128)) AS constname,

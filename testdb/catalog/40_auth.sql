@@ -18,6 +18,7 @@ SELECT CAST(db2compat.ident(r.rolname) AS varchar(128)) AS rolename,
        CAST((SELECT installed FROM db2compat.install) AS timestamp(6)) AS create_time,
        CAST(NULL AS integer) AS auditpolicyid,
        CAST(NULL AS varchar(128)) AS auditpolicyname,
+       CAST('N' AS char(1)) AS auditexceptionenabled,
        (SELECT CAST(description AS varchar(254)) FROM pg_catalog.pg_shdescription
          WHERE classoid = 'pg_authid'::regclass AND objoid = r.oid) AS remarks
   FROM pg_catalog.pg_roles r
@@ -29,6 +30,7 @@ SELECT CAST(db2compat.authname(m.grantor) AS varchar(128)) AS grantor,
        CAST(db2compat.authname(m.member) AS varchar(128)) AS grantee,
        CAST(db2compat.granteetype(m.member) AS char(1)) AS granteetype,
        CAST(db2compat.ident(r.rolname) AS varchar(128)) AS rolename,
+       CAST(CAST(r.oid AS bigint) % 2147483647 AS integer) AS roleid,
        CAST(CASE WHEN m.admin_option THEN 'Y' ELSE 'N' END AS char(1)) AS admin
   FROM pg_catalog.pg_auth_members m
   JOIN pg_catalog.pg_roles r ON r.oid = m.roleid
@@ -60,7 +62,8 @@ SELECT CAST(db2compat.authname(g.grantor) AS varchar(128)) AS grantor,
        CAST(db2compat.auth(g.privs, g.grantable, 'DELETE') AS char(1)) AS deleteauth,
        CAST(CASE WHEN g.grantee = g.relowner AND g.type <> 'V' THEN 'G' ELSE 'N' END AS char(1)) AS indexauth,
        CAST(db2compat.auth(g.privs, g.grantable, 'INSERT') AS char(1)) AS insertauth,
-       CAST(db2compat.auth(g.privs, g.grantable, 'REFERENCES') AS char(1)) AS refauth,
+       -- DB2 has no REFERENCES, ALTER or INDEX privilege on a view
+       CAST(CASE WHEN g.type = 'V' THEN 'N' ELSE db2compat.auth(g.privs, g.grantable, 'REFERENCES') END AS char(1)) AS refauth,
        CAST(db2compat.auth(g.privs, g.grantable, 'SELECT') AS char(1)) AS selectauth,
        CAST(db2compat.auth(g.privs, g.grantable, 'UPDATE') AS char(1)) AS updateauth
   FROM g;
@@ -134,6 +137,7 @@ SELECT CAST(db2compat.authname(CASE WHEN x.grantor = p.proowner AND x.grantee = 
        CAST(db2compat.granteetype(x.grantee) AS char(1)) AS granteetype,
        CAST(p.schemaname AS varchar(128)) AS schema,
        CAST(p.specificname AS varchar(128)) AS specificname,
+       CAST(NULL AS varchar(128)) AS typeschema,
        CAST(NULL AS varchar(128)) AS typename,
        CAST(p.routinetype AS char(1)) AS routinetype,
        CAST(CASE WHEN x.is_grantable OR x.grantee = p.proowner THEN 'G' ELSE 'Y' END AS char(1)) AS executeauth,

@@ -3,14 +3,21 @@
 CREATE VIEW sysibm.sysdummy1 AS
 SELECT CAST('Y' AS char(1)) AS ibmreqd;
 
--- Instance information: the service level reads like a DB2 9.7 fix pack.
+-- The server level the catalog reports: DB2 9.7 fix pack 0 unless the
+-- setting db2compat.service_level says otherwise ("Db2 v11.5.8.0"; testdb/start
+-- --level 11.5 sets it for the database).
+CREATE FUNCTION db2compat.service_level() RETURNS varchar
+LANGUAGE sql STABLE PARALLEL SAFE
+RETURN coalesce(nullif(current_setting('db2compat.service_level', true), ''), 'DB2 v9.7.0.441');
+
+-- Instance information.
 CREATE FUNCTION sysproc.env_get_inst_info()
 RETURNS TABLE (inst_name varchar(128), is_inst_partitionable smallint, num_dbpartitions integer,
                inst_ptr_size integer, release_num varchar(128), service_level varchar(128),
                bld_level varchar(128), ptf varchar(128), fixpack_num integer)
 LANGUAGE sql STABLE AS $$
   SELECT CAST('DB2INST1' AS varchar(128)), CAST(0 AS smallint), 1, 64,
-         CAST('0d0a0108' AS varchar(128)), CAST('DB2 v9.7.0.441' AS varchar(128)),
+         CAST('0d0a0108' AS varchar(128)), CAST(db2compat.service_level() AS varchar(128)),
          CAST('s090521' AS varchar(128)),
          CAST('PostgreSQL ' || current_setting('server_version') AS varchar(128)), 0
 $$;
@@ -38,7 +45,8 @@ SELECT CAST(o.owner AS varchar(128)) AS owner,
     UNION ALL
     SELECT owner, ownertype, seqname, seqschema, 'SEQUENCE' FROM syscat.sequences WHERE seqtype = 'S'
     UNION ALL
-    SELECT owner, ownertype, routinename, routineschema,
+    -- DB2 lists routines by their specific names: a routine name may be overloaded.
+    SELECT owner, ownertype, specificname, routineschema,
            CASE routinetype WHEN 'P' THEN 'PROCEDURE' WHEN 'M' THEN 'METHOD' ELSE 'FUNCTION' END
       FROM syscat.routines
     UNION ALL

@@ -12,7 +12,8 @@ SELECT CAST(r.schemaname AS varchar(128)) AS tabschema,
        CAST(s.seqmin AS decimal(31, 0)) AS minvalue,
        CAST(s.seqmax AS decimal(31, 0)) AS maxvalue,
        CAST(CASE WHEN s.seqcycle THEN 'Y' ELSE 'N' END AS char(1)) AS cycle,
-       CAST(CASE WHEN s.seqcache <= 1 THEN 0 ELSE s.seqcache END AS integer) AS cache,
+       -- PostgreSQL's identity caches 1 value unless told: DB2's default is 20
+       CAST(CASE WHEN s.seqcache <= 1 THEN 20 ELSE s.seqcache END AS integer) AS cache,
        CAST('N' AS char(1)) AS "order",
        CAST(coalesce(db2compat.seq_last_value(s.seqrelid) + s.seqincrement, s.seqstart) AS decimal(31, 0))
             AS nextcachefirstvalue,
@@ -82,7 +83,9 @@ SELECT DISTINCT
 CREATE VIEW syscat.routinedep AS
 SELECT DISTINCT
        CAST(p.schemaname AS varchar(128)) AS routineschema,
+       CAST(NULL AS varchar(128)) AS routinemodulename,
        CAST(p.specificname AS varchar(128)) AS specificname,
+       CAST(NULL AS integer) AS routinemoduleid,
        CAST(b.btype AS char(1)) AS btype,
        CAST(b.bschema AS varchar(128)) AS bschema,
        CAST(NULL AS varchar(128)) AS bmodulename,
@@ -102,12 +105,14 @@ SELECT CAST(k.constname AS varchar(128)) AS constname,
        CAST(k.tabname AS varchar(128)) AS tabname,
        CAST(b.btype AS char(1)) AS btype,
        CAST(b.bschema AS varchar(128)) AS bschema,
-       CAST(b.bname AS varchar(128)) AS bname
+       CAST(NULL AS varchar(128)) AS bmodulename,
+       CAST(b.bname AS varchar(128)) AS bname,
+       CAST(NULL AS integer) AS bmoduleid
   FROM db2compat.con k
   JOIN db2compat.depbase b ON b.classid = 'pg_class'::regclass AND b.objid = k.conindid
  WHERE k.contype IN ('p', 'u')
 UNION ALL
-SELECT k.constname, k.schemaname, k.tabname, b.btype, b.bschema, b.bname
+SELECT k.constname, k.schemaname, k.tabname, b.btype, b.bschema, NULL, b.bname, NULL
   FROM db2compat.con k
   JOIN pg_catalog.pg_depend d ON d.classid = 'pg_constraint'::regclass AND d.objid = k.oid
                              AND d.refclassid = 'pg_proc'::regclass
@@ -192,8 +197,8 @@ SELECT CAST('PART0' AS varchar(128)) AS datapartitionname,
        CAST(t.tbspaceid AS smallint) AS index_tbspaceid,
        CAST(-1 AS smallint) AS avgrowsize,
        t.card, t.overflow, t.npages, t.fpages, t.active_blocks,
-       CAST(NULL AS integer) AS index_objectid,
-       t.avgrowcompressionratio, t.avgcompressedrowsize, t.pctrowscompressed, t.pctpagessaved,
+       t.pctrowscompressed, CAST(t.pctpagessaved AS smallint) AS pctpagesaved,
+       t.avgcompressedrowsize, t.avgrowcompressionratio,
        t.stats_time, t.lastused
   FROM syscat.tables t
  WHERE t.type IN ('T', 'S');
@@ -250,7 +255,7 @@ CREATE VIEW sysibmadm.env_prod_info AS
 SELECT CAST('ESE' AS varchar(26)) AS installed_prod,
        CAST('DB2 Enterprise Server Edition' AS varchar(100)) AS installed_prod_fullname,
        CAST('Y' AS varchar(26)) AS license_installed,
-       CAST('9.7' AS varchar(26)) AS prod_release,
+       CAST(coalesce(substring(db2compat.service_level() FROM '(?i)v(\d+\.\d+)'), '9.7') AS varchar(26)) AS prod_release,
        CAST('LICENSED' AS varchar(50)) AS license_type;
 
 -- Database configuration: a few of DB2's parameters, filled from the

@@ -17,7 +17,8 @@ SELECT i, i % 100, 'Row ' || lpad(i::text, 5, '0'),
        TIMESTAMP '2024-01-01 00:00:00' + i * INTERVAL '1 minute 0.000123 second'
   FROM generate_series(1, 12000) AS i;
 CREATE INDEX xbig_grp ON big_table (grp);
-CREATE INDEX xbig_created ON big_table (created DESC) INCLUDE (label);
+-- INCLUDE columns: DB2 takes them on unique indexes only.
+CREATE UNIQUE INDEX xbig_created ON big_table (created DESC) INCLUDE (label);
 
 -- doc: numbered lines (so that a reader can check order and completeness);
 -- img: the byte values 0..255 repeated.

@@ -1,0 +1,130 @@
+// What the test database's strict catalog shows about the sample schema
+// FIDELITY (testdb/sample/60_fidelity.sql), read through the program's own
+// models: owner not the schema, generated, hidden and row change timestamp
+// columns, an overloaded function, DB2's rejections and the server level.
+#include "db/dbcontext.h"
+#include "db/dberror.h"
+#include "db/objectkind.h"
+#include "db/sharedfuncs.h"
+#include "definitions/grantmodel.h"
+#include "definitions/tablemodel.h"
+#include "objects/nametable.h"
+#include "objects/objectlistquery.h"
+#include "tests/livedb.h"
+
+namespace {
+const QString kSchema = QStringLiteral("FIDELITY");
+
+TzoTableModel LoadPriced(TzoDBContext &db)
+{
+    TzoTableModel m;
+    m.id = {ObjectKind::Table, kSchema, QStringLiteral("PRICED")};
+    EXPECT_TRUE(m.Load(db));
+    return m;
+}
+} // namespace
+
+// Generated, hidden and row change timestamp columns are modelled; the
+// generated column's system check is no check constraint of the table.
+TEST(FidelityLive, SpecialColumnsAndOnlyRealChecks)
+{
+    REQUIRE_LIVE_DB();
+    auto db = OpenLive();
+    const TzoTableModel m = LoadPriced(*db);
+    ASSERT_EQ(m.columns.size(), 5);
+    EXPECT_TRUE(m.columns[2].generatedText.startsWith(QStringLiteral("AS ("))) << m.columns[2].generatedText.toStdString();
+    EXPECT_TRUE(m.columns[2].generatedText.contains(QStringLiteral("PRICE"), Qt::CaseInsensitive));
+    EXPECT_TRUE(m.columns[2].defaultValue.isEmpty());
+    EXPECT_TRUE(m.columns[3].implicitlyHidden);
+    EXPECT_FALSE(m.columns[2].implicitlyHidden);
+    EXPECT_TRUE(m.columns[4].rowChangeTimestamp);
+    EXPECT_TRUE(m.columns[4].defaultValue.isEmpty());
+    QStringList checks;
+    for (const TzoTableConstraint &k : m.constraints)
+        if (k.kind == TzoTableConstraint::Check)
+            checks << k.name;
+    EXPECT_EQ(checks, QStringList{QStringLiteral("CK_PRICED_PRICE")});
+}
+
+// The table belongs to APPUSER but lives in FIDELITY: the lists go by schema.
+TEST(FidelityLive, ConstraintAndCheckListsGoBySchema)
+{
+    REQUIRE_LIVE_DB();
+    auto db = OpenLive();
+    const ObjectListQuery q = BuildObjectListQuery(QStringLiteral("CONSTRAINT"), OwnerCondition(kSchema, 0, {}),
+                                                   QStringLiteral("%"), false, db->ServerVersion);
+    QStringList names;
+    for (const QStringList &row : db->QueryRows(q.sql))
+        names << row.value(1).trimmed() + QLatin1Char('/') + row.value(2).trimmed();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"CK_PRICED_PRICE/FIDELITY", "PK_PRICED/FIDELITY"}));
+}
+
+// An overloaded name: the privileges name each routine by its specific name.
+TEST(FidelityLive, OverloadedFunctionGrantsBySpecificName)
+{
+    REQUIRE_LIVE_DB();
+    auto db = OpenLive();
+    TzoGrantModel m(ObjectKind::Function);
+    m.Load(*db, kSchema, QStringLiteral("TWICE"), false);
+    ASSERT_FALSE(m.Items().isEmpty());
+    m.Items()[0].current[0] = QStringLiteral("*");
+    QStringList lines;
+    m.MakeGrantScript(lines, kSchema, QStringLiteral("TWICE"), QStringLiteral(";"));
+    const QStringList grants = lines.filter(QStringLiteral("GRANT EXECUTE ON SPECIFIC FUNCTION FIDELITY."));
+    EXPECT_EQ(grants.size(), 2) << lines.join(u'\n').toStdString();
+}
+
+// What DB2 refuses the test database refuses: INCLUDE on a non-unique index,
+// a comment over 254 bytes, REFERENCES on a view.
+TEST(FidelityLive, TheTestDatabaseRefusesWhatDb2Refuses)
+{
+    REQUIRE_LIVE_DB();
+    auto connection = ConnectLive();
+    ResetSchema(*connection, QStringLiteral("TVT_STRICT"));
+    connection->Execute(QStringLiteral("CREATE TABLE TVT_STRICT.T (A INTEGER NOT NULL, B INTEGER)"));
+    connection->Execute(QStringLiteral("CREATE VIEW TVT_STRICT.V AS SELECT A FROM TVT_STRICT.T"));
+    const QStringList refused = {
+        QStringLiteral("CREATE INDEX IX_A ON TVT_STRICT.T (A) INCLUDE (B)"),
+        QStringLiteral("COMMENT ON TABLE TVT_STRICT.T IS '") + QString(85, QChar(0x8868)) + QLatin1Char('\''),
+        QStringLiteral("GRANT REFERENCES ON TVT_STRICT.V TO appuser"),
+    };
+    for (const QString &sql : refused) {
+        try {
+            connection->Execute(sql);
+            ADD_FAILURE() << "taken: " << sql.left(40).toStdString();
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("SQL0"))) << e.Message().toStdString(); // DB2's refusal, not a typo
+        }
+    }
+    // The forms DB2 takes still work.
+    connection->Execute(QStringLiteral("CREATE UNIQUE INDEX IX_A ON TVT_STRICT.T (A) INCLUDE (B)"));
+    connection->Execute(QStringLiteral("COMMENT ON TABLE TVT_STRICT.T IS '") + QString(84, QChar(0x8868)) + QLatin1Char('\''));
+    connection->Execute(QStringLiteral("GRANT SELECT ON TVT_STRICT.V TO appuser"));
+    connection->Execute(QStringLiteral("DROP SCHEMA TVT_STRICT CASCADE"));
+}
+
+// The server level the catalog reports reaches the program: 9.7 unless the
+// database was started with another --level.
+TEST(FidelityLive, ServerLevelFromTheCatalog)
+{
+    REQUIRE_LIVE_DB();
+    auto db = OpenLive();
+    const QVector<QStringList> rows = db->QueryRows(QStringLiteral("SELECT SERVICE_LEVEL FROM SYSIBMADM.ENV_INST_INFO"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_NE(db->ServerVersion, UnknownServerVersion);
+    EXPECT_EQ(db->ServerVersion, ParseServerVersion(rows[0].value(0)));
+}
+
+// OBJECTOWNERS lists routines by specific name, as DB2 does: the name table
+// still gets the routine's own name, once for an overloaded pair.
+TEST(FidelityLive, NameTableNamesRoutinesByTheirName)
+{
+    REQUIRE_LIVE_DB();
+    auto db = OpenLive();
+    QStringList functions;
+    for (const TzoNameTableRow &row : InitialNameTableRows(*db, false, kSchema))
+        if (row.objectType == QLatin1String("FUNCTION"))
+            functions << row.objectName;
+    EXPECT_EQ(functions, QStringList{QStringLiteral("TWICE")});
+}
