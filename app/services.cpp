@@ -1,8 +1,17 @@
 #include "app/services.h"
+#include "app/core/actionhandlers.h"
+#include "app/usercommandwindow.h"
+#include "controls/shell.h"
 #include "editor/ui/editorservices.h"
 #include "objects/ui/objectlistwindow.h"
 #include "objects/ui/objectservices.h"
 #include "sql/ui/sqlservices.h"
+
+#include <QApplication>
+
+namespace {
+QWidget *DialogParent() { return ShellDialogParent() ? ShellDialogParent() : QApplication::activeWindow(); }
+} // namespace
 
 void InstallProgramServices()
 {
@@ -10,4 +19,8 @@ void InstallProgramServices()
     InstallObjectServices();
     InstallSqlWorkbench();
     InstallEditorServices();
+    // The main window rebuilds its command menu after it.
+    RegisterActionHandler(QStringLiteral("actToolCommandSetup"), [](TzoContextWindow *) {
+        ShowUserCommandWindow(DialogParent());
+    });
 }
