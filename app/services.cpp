@@ -1,5 +1,7 @@
 #include "app/services.h"
 #include "app/core/actionhandlers.h"
+#include "app/core/optionstore.h"
+#include "app/optiondialog.h"
 #include "app/usercommandwindow.h"
 #include "controls/shell.h"
 #include "editor/ui/editorservices.h"
@@ -19,8 +21,14 @@ void InstallProgramServices()
     InstallObjectServices();
     InstallSqlWorkbench();
     InstallEditorServices();
-    // The main window rebuilds its command menu after it.
+    // The main window rebuilds its command menu after the one and rebinds
+    // its shortcuts after the other.
     RegisterActionHandler(QStringLiteral("actToolCommandSetup"), [](TzoContextWindow *) {
         ShowUserCommandWindow(DialogParent());
+    });
+    RegisterActionHandler(QStringLiteral("actToolOption"), [](TzoContextWindow *) {
+        // Saved at once as well as at the end, so a later crash keeps them.
+        if (ShowOptionDialog(DialogParent()))
+            SaveOptions();
     });
 }
