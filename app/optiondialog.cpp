@@ -237,7 +237,7 @@ TfrmOption::TfrmOption(QWidget *parent) : QDialog(parent)
     connect(f1, &QShortcut::activated, help, &QPushButton::click);
     layout->addWidget(buttons);
     SetValues(DefaultOption(), DefaultFormatOption(), {});
-    resize(640, 560);
+    resize(720, 600);
 }
 
 // --- Control makers ---

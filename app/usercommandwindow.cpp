@@ -38,7 +38,7 @@ TfrmUserCommand::TfrmUserCommand(const QString &dataDir, QWidget *parent) : QDia
     setObjectName(QStringLiteral("frmUserCommand"));
     setWindowTitle(QStringLiteral("ユーザー定義コマンド"));
     CreateWidgets();
-    resize(760, 520);
+    resize(820, 540);
     LoadList();
 }
 
@@ -57,6 +57,9 @@ void TfrmUserCommand::CreateWidgets()
     txtName->setObjectName(QStringLiteral("txtName"));
     txtShortCut = new QKeySequenceEdit(this);
     txtShortCut->setObjectName(QStringLiteral("txtShortCut"));
+    // The toolkit's own English prompt would stand alone among Japanese texts.
+    if (auto *edit = txtShortCut->findChild<QLineEdit *>())
+        edit->setPlaceholderText(QString());
     txtSeq = new QSpinBox(this);
     txtSeq->setObjectName(QStringLiteral("txtSeq"));
     txtSeq->setRange(0, 99999);
@@ -80,14 +83,16 @@ void TfrmUserCommand::CreateWidgets()
     txtSQL = new TzoMemo(this);
     txtSQL->setObjectName(QStringLiteral("txtSQL"));
     ApplyControlSettings(txtSQL);
-    middle->addWidget(txtSQL, 1);
+    middle->addWidget(txtSQL, 3);
     auto *help = new QLabel(QString::fromUtf8(CmdHelpText), this);
     help->setObjectName(QStringLiteral("pnlHelp"));
     help->setTextFormat(Qt::PlainText);
     help->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     help->setFrameShape(QFrame::StyledPanel);
     help->setMargin(6);
-    middle->addWidget(help);
+    help->setWordWrap(true);
+    help->setMaximumWidth(230);
+    middle->addWidget(help, 1);
     right->addLayout(middle, 1);
 
     auto *buttons = new QHBoxLayout;

@@ -2,11 +2,14 @@
 // under a real X server, for a person to look at. Run under xvfb-run with
 // QT_QPA_PLATFORM=xcb and TALVANE_OPTION_SCREENSHOT=DIR (writes
 // DIR/option-<n>.png and DIR/usercommand.png).
+#include "app/core/editoroptions.h"
 #include "app/core/options.h"
+#include "app/core/reservedwords.h"
 #include "app/optiondialog.h"
 #include "app/shortcuts.h"
 #include "app/usercommandwindow.h"
 #include "editor/ui/memo.h"
+#include "editor/ui/memoprop.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -22,6 +25,12 @@ TEST(OptionScreenshot, UnderARealServer)
     if (dir.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
         GTEST_SKIP() << "set TALVANE_OPTION_SCREENSHOT and run under an X server";
     QDir().mkpath(dir);
+    // The editor as the stored defaults set it up.
+    const TzoEditorOptions savedOptions = EditorOptions;
+    const QStringList savedWords = ReserveWordList;
+    EditorOptions = DefaultEditorOptions();
+    ReserveWordList.clear();
+    AddReservedWords(ReserveWordList);
     {
         TfrmOption dlg;
         dlg.SetValues(DefaultOption(), DefaultFormatOption(), ActionShortcuts());
@@ -56,4 +65,6 @@ TEST(OptionScreenshot, UnderARealServer)
         QTest::qWait(100);
         EXPECT_TRUE(w.grab().save(QDir(dir).filePath(QStringLiteral("usercommand.png"))));
     }
+    EditorOptions = savedOptions;
+    ReserveWordList = savedWords;
 }

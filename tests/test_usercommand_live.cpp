@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -46,9 +47,13 @@ protected:
     }
     void TearDown() override
     {
+        // Deleting a window may take other top-level widgets with it.
+        QList<QPointer<TfrmSQL>> windows;
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<TfrmSQL *>(w))
-                delete w;
+            if (auto *sql = qobject_cast<TfrmSQL *>(w))
+                windows << sql;
+        for (const QPointer<TfrmSQL> &w : windows)
+            delete w.data();
         if (list)
             list->close();
         list.reset();
