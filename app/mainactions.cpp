@@ -1,4 +1,5 @@
 #include "app/mainactions.h"
+#include "app/shortcuts.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -170,4 +171,41 @@ QString ConflictMessage(const TzoShortcutConflict &c)
 {
     return QStringLiteral("ショートカット %1 は「%2」と「%3」に重複して割り当てられています。「%3」の割り当てを外しました。")
         .arg(c.key.toString(QKeySequence::NativeText), PlainCaption(c.keeperCaption), PlainCaption(c.loserCaption));
+}
+
+QString UserCommandOwner(const QString &name) { return QStringLiteral("usercmd:") + name; }
+
+std::vector<TzoShortcutClaim> MainShortcutClaims(const QHash<QString, QKeySequence> &shortcuts,
+                                                 const QVector<TzoCommandKey> &commands)
+{
+    std::vector<TzoShortcutClaim> claims;
+    for (const auto &info : MainActionTable()) {
+        const QString name = QLatin1String(info.name);
+        QKeySequence key = shortcuts.contains(name) ? shortcuts.value(name) : QKeySequence(QLatin1String(info.fixedShortcut));
+        if (key.isEmpty())
+            key = MenuOnlyShortcut(name);
+        claims.push_back({name, QString::fromUtf8(info.caption), key});
+    }
+    // The object list's actions take their keys from here as well.
+    for (const auto &e : ShortcutTable()) {
+        const QString name = QLatin1String(e.actionName);
+        if (!FindMainAction(name))
+            claims.push_back({name, name, shortcuts.value(name)});
+    }
+    claims.push_back({RefreshOwner, RefreshCaption, QKeySequence(Qt::Key_F5)});
+    for (const auto &c : commands)
+        claims.push_back({UserCommandOwner(c.name), c.name, c.key});
+    return claims;
+}
+
+const TzoShortcutClaim *ClaimOfKey(const std::vector<TzoShortcutClaim> &claims, const QKeySequence &key,
+                                   const QString &owner)
+{
+    if (key.isEmpty())
+        return nullptr;
+    const QKeySequence wanted(key[0]);
+    for (const auto &c : claims)
+        if (c.owner != owner && !c.key.isEmpty() && QKeySequence(c.key[0]) == wanted)
+            return &c;
+    return nullptr;
 }

@@ -61,3 +61,21 @@ struct TzoShortcutConflict {
 QHash<QString, QKeySequence> ResolveShortcuts(const std::vector<TzoShortcutClaim> &claims,
                                               QVector<TzoShortcutConflict> *conflicts);
 QString ConflictMessage(const TzoShortcutConflict &conflict);
+
+// Everything that claims a key in the main window, in precedence order: the
+// action table (the shortcut table's keys, fixed keys such as Ctrl+T, the
+// menu-only Ctrl+M and Ctrl+O), the object list's actions, F5 of the view
+// menu's refresh and the user commands (owner "usercmd:" + name). shortcuts:
+// the current keys of the shortcut table's actions, by action name.
+struct TzoCommandKey {
+    QString name;
+    QKeySequence key;
+};
+inline const QString RefreshOwner = QStringLiteral("mnuViewRefresh");
+inline const QString RefreshCaption = QStringLiteral("最新の情報に更新(&R)");
+QString UserCommandOwner(const QString &name);
+std::vector<TzoShortcutClaim> MainShortcutClaims(const QHash<QString, QKeySequence> &shortcuts,
+                                                 const QVector<TzoCommandKey> &commands);
+// The claim other than owner's that holds key, null when none does.
+const TzoShortcutClaim *ClaimOfKey(const std::vector<TzoShortcutClaim> &claims, const QKeySequence &key,
+                                   const QString &owner);

@@ -114,7 +114,7 @@ void TfrmMain::CreateActions()
 
     MakeAction("mnuViewList", QStringLiteral("一覧(&L)"))->setCheckable(true);
     MakeAction("mnuViewReport", QStringLiteral("詳細(&D)"))->setCheckable(true);
-    MakeAction("mnuViewRefresh", QStringLiteral("最新の情報に更新(&R)"));
+    MakeAction("mnuViewRefresh", RefreshCaption);
     MakeAction("mnuViewWorkSpace", QStringLiteral("ワークスペース"))->setCheckable(true);
     MakeAction("mnuViewTaskBar", QStringLiteral("タスクバー"))->setCheckable(true);
     MakeAction("mnuViewStatusBar", QStringLiteral("ステータスバー"))->setCheckable(true);
@@ -941,37 +941,22 @@ void TfrmMain::BuildReportMenu()
 
 void TfrmMain::ApplyShortcuts()
 {
-    std::vector<TzoShortcutClaim> claims;
-    for (const auto &info : MainActionTable()) {
-        const QString name = QLatin1String(info.name);
-        QKeySequence key = ActionShortcuts().contains(name) ? ActionShortcuts().value(name)
-                                                            : QKeySequence(QLatin1String(info.fixedShortcut));
-        if (key.isEmpty())
-            key = MenuOnlyShortcut(name);
-        claims.push_back({name, QString::fromUtf8(info.caption), key});
-    }
-    // The object list's actions take their keys from here as well.
-    for (const auto &e : ShortcutTable()) {
-        const QString name = QLatin1String(e.actionName);
-        if (!FindMainAction(name))
-            claims.push_back({name, name, ActionShortcuts().value(name)});
-    }
-    claims.push_back({QStringLiteral("mnuViewRefresh"), Action("mnuViewRefresh")->text(), QKeySequence(Qt::Key_F5)});
     QList<QAction *> commands;
+    QVector<TzoCommandKey> commandKeys;
     for (QAction *a : m_mnuUserCommand->actions()) {
         if (a == m_userCommandSeparator)
             break;
         commands.append(a);
-        claims.push_back({QStringLiteral("usercmd:") + a->text(), a->text(),
-                          ShortcutFromCode(a->property("shortcutCode").toInt())});
+        commandKeys.append({a->text(), ShortcutFromCode(a->property("shortcutCode").toInt())});
     }
+    const std::vector<TzoShortcutClaim> claims = MainShortcutClaims(ActionShortcuts(), commandKeys);
     QVector<TzoShortcutConflict> conflicts;
     m_effectiveKeys = ResolveShortcuts(claims, &conflicts);
     for (auto it = m_actions.constBegin(); it != m_actions.constEnd(); ++it)
         if (m_effectiveKeys.contains(it.key()))
             it.value()->setShortcut(m_effectiveKeys.value(it.key()));
     for (QAction *a : commands) {
-        a->setShortcut(m_effectiveKeys.value(QStringLiteral("usercmd:") + a->text()));
+        a->setShortcut(m_effectiveKeys.value(UserCommandOwner(a->text())));
         addAction(a);
     }
     m_shortcutWarnings.clear();

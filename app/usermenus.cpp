@@ -1,4 +1,5 @@
 #include "app/usermenus.h"
+#include "objects/usercommand.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -40,30 +41,13 @@ QStringList SortedFiles(const QString &folder, const QString &pattern)
 }
 } // namespace
 
-void OrderUserCommands(QVector<TzoMenuFile> &files)
-{
-    for (int i = 0; i < files.size(); ++i)
-        for (int j = i + 1; j < files.size(); ++j)
-            if (files[j].tag < files[i].tag)
-                std::swap(files[i], files[j]);
-}
+void OrderUserCommands(QVector<TzoMenuFile> &files) { OrderByCommandNumber(files, &TzoMenuFile::tag); }
 
 QVector<TzoMenuFile> ReadUserCommandFiles(const QString &dataDir)
 {
-    const QString folder = QDir(dataDir).filePath(QStringLiteral("USERCMD"));
     QVector<TzoMenuFile> files;
-    for (const QString &name : SortedFiles(folder, QStringLiteral("*.cmd"))) {
-        TzoMenuFile f;
-        f.name = QFileInfo(name).completeBaseName();
-        const QDomElement cmd = ReadZoDoc(QDir(folder).filePath(name), QStringLiteral("USERCMD"));
-        if (!cmd.isNull()) {
-            f.valid = true;
-            f.tag = cmd.attribute(QStringLiteral("SEQ")).trimmed().toInt();
-            f.shortcut = cmd.attribute(QStringLiteral("SHORTCUT")).trimmed().toInt();
-        }
-        files.append(f);
-    }
-    OrderUserCommands(files);
+    for (const TzoUserCommandEntry &e : ListUserCommands(dataDir, UserCommandVersionRule::MissingIsOld))
+        files.append({e.name, e.seq, e.shortcut, e.valid});
     return files;
 }
 
@@ -127,6 +111,12 @@ int VkOfQtKey(int key)
     return 0;
 }
 } // namespace
+
+bool IsStoredPunctuationKey(int qtKey)
+{
+    const int vk = VkOfQtKey(qtKey);
+    return vk >= 0xBA && vk <= 0xDF;
+}
 
 QKeySequence ShortcutFromCode(int code)
 {

@@ -23,3 +23,6 @@ QVector<TzoMenuFile> ReadReportFiles(const QString &dataDir);
 // Shift, 0x4000 Ctrl, 0x8000 Alt) and back; 0 / empty for none.
 QKeySequence ShortcutFromCode(int code);
 int ShortcutToCode(const QKeySequence &key);
+// The punctuation keys of the stored code table (";", "+", ",", "-", ".",
+// "/", "`", "[", "\\", "]", "'").
+bool IsStoredPunctuationKey(int qtKey);

@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int KindRole = Qt::UserRole + 1;
+constexpr int CrossKindRole = Qt::UserRole + 1;
 
 struct KindButton {
     int kind;
@@ -37,7 +37,7 @@ void AddNodes(QTreeWidgetItem *parent, const TzoCrossNode &node)
 {
     for (const TzoCrossNode &c : node.children) {
         auto *item = new QTreeWidgetItem(parent, {c.Text()});
-        item->setData(0, KindRole, c.kind);
+        item->setData(0, CrossKindRole, c.kind);
         if (c.image >= 0)
             item->setIcon(0, MainImage(c.image));
         AddNodes(item, c);
@@ -167,7 +167,7 @@ void TfraCross::LoadCross(const QString &schema, const QString &name, const TzoC
 void TfraCross::Fill(QTreeWidget *tree, const TzoCrossNode &root)
 {
     auto *item = new QTreeWidgetItem(tree, {root.Text()});
-    item->setData(0, KindRole, root.kind);
+    item->setData(0, CrossKindRole, root.kind);
     item->setIcon(0, MainImage(root.image));
     AddNodes(item, root);
 }
@@ -180,7 +180,7 @@ void TfraCross::OpenNode(QTreeWidgetItem *item)
     const int dot = int(text.indexOf(QLatin1Char('.')));
     if (dot < 0)
         return;
-    m_owner->Context()->OpenObject(item->data(0, KindRole).toInt(), text.left(dot), text.mid(dot + 1), Option.OpenMode);
+    m_owner->Context()->OpenObject(item->data(0, CrossKindRole).toInt(), text.left(dot), text.mid(dot + 1), Option.OpenMode);
 }
 
 void TfraCross::SplitHalf()

@@ -42,7 +42,42 @@ const char *const kSelectionActions[] = {"actOpen",    "actOpenDefine", "actOpen
                                          "actOpenDataTop", "actExec",   "actScript",     "actPrint",
                                          "actSynonym", "actCross",      "actMatrix",     "actGrant",
                                          "actAnalyze", "actCopy",       "actDelete",     "actAddWorkSpace"};
+// The captions of the list's own actions; the option dialog's shortcut tree
+// shows them too.
+struct ObjectActionText {
+    const char *name, *caption;
+};
+const ObjectActionText kActionTexts[] = {
+    {"actNew", "新規作成(&N)"},
+    {"actCopy", "コピー(&C)"},
+    {"actPaste", "貼り付け(&V)"},
+    {"actDelete", "削除(&D)"},
+    {"actOpenDefine", "定義情報を開く"},
+    {"actOpenData", "データを開く"},
+    {"actOpenDataTop", "データを開く(件数指定)"},
+    {"actOpenSource", "ソースを開く"},
+    {"actScript", "スクリプト出力(&S)"},
+    {"actPrint", "印刷(&P)"},
+    {"actGrant", "特権(&G)"},
+    {"actCross", "相関 - クロスリファレンス(&F)"},
+    {"actMatrix", "マトリックス表(&M)"},
+    {"actAnalyze", "統計情報(&A)"},
+    {"actComment", "コメントチェック(&O)"},
+    {"actExec", "実行(&E)"},
+    {"actSynonym", "エイリアス作成(&Y)"},
+    {"actGrep", "全文検索"},
+    {"actAddWorkSpace", "ワークスペースに追加(&W)"},
+    {"actOpen", "開く(&O)"},
+};
 } // namespace
+
+QString ObjectActionCaption(const QString &name)
+{
+    for (const ObjectActionText &t : kActionTexts)
+        if (name == QLatin1String(t.name))
+            return QString::fromUtf8(t.caption);
+    return {};
+}
 
 TzoObjectActions::TzoObjectActions(TfrmObject *window) : QObject(window), m_window(window)
 {
@@ -56,8 +91,8 @@ TzoObjectActions::TzoObjectActions(TfrmObject *window) : QObject(window), m_wind
         const int kind = k.kind;
         connect(a, &QAction::triggered, this, Guarded([this, kind] { NewObject(kind); }));
     }
-    auto add = [this](const char *name, const QString &caption, const std::function<void()> &run, int image = -1) {
-        QAction *a = Make(name, caption, image);
+    auto add = [this](const char *name, const std::function<void()> &run, int image = -1) {
+        QAction *a = Make(name, ObjectActionCaption(QLatin1String(name)), image);
         m_menu->addAction(a);
         connect(a, &QAction::triggered, this, Guarded([this, run] {
             try {
@@ -68,39 +103,39 @@ TzoObjectActions::TzoObjectActions(TfrmObject *window) : QObject(window), m_wind
         }));
         return a;
     };
-    add("actNew", QStringLiteral("新規作成(&N)"), [this] { NewOfSelectedNode(); });
-    add("actCopy", QStringLiteral("コピー(&C)"), [this] { Copy(); });
-    add("actPaste", QStringLiteral("貼り付け(&V)"), [this] { Paste(); });
-    add("actDelete", QStringLiteral("削除(&D)"), [this] { Delete(); });
+    add("actNew", [this] { NewOfSelectedNode(); });
+    add("actCopy", [this] { Copy(); });
+    add("actPaste", [this] { Paste(); });
+    add("actDelete", [this] { Delete(); });
     m_menu->addSeparator();
-    add("actOpenDefine", QStringLiteral("定義情報を開く"), [this] { Open(0); });
-    add("actOpenData", QStringLiteral("データを開く"), [this] { Open(2); });
-    add("actOpenDataTop", QStringLiteral("データを開く(件数指定)"), [this] { OpenDataTop(); });
-    add("actOpenSource", QStringLiteral("ソースを開く"), [this] { Open(1); });
+    add("actOpenDefine", [this] { Open(0); });
+    add("actOpenData", [this] { Open(2); });
+    add("actOpenDataTop", [this] { OpenDataTop(); });
+    add("actOpenSource", [this] { Open(1); });
     m_menu->addSeparator();
-    add("actScript", QStringLiteral("スクリプト出力(&S)"), [this] { ScriptOutput(); });
+    add("actScript", [this] { ScriptOutput(); });
     m_mnuReport = m_menu->addMenu(QStringLiteral("レポート出力(&X)"));
     m_mnuReport->setObjectName(QStringLiteral("mnuReport"));
-    add("actPrint", QStringLiteral("印刷(&P)"), [this] { RunHandlerOrNotYet("actPrint", QStringLiteral("印刷")); });
+    add("actPrint", [this] { RunHandlerOrNotYet("actPrint", QStringLiteral("印刷")); });
     m_menu->addSeparator();
     if (AppShell() && AppShell()->Action(QStringLiteral("actViewField")))
         m_menu->addAction(AppShell()->Action(QStringLiteral("actViewField")));
-    add("actGrant", QStringLiteral("特権(&G)"), [this] { RunHandlerOrNotYet("actGrant", QStringLiteral("特権付与")); });
-    add("actCross", QStringLiteral("相関 - クロスリファレンス(&F)"), [this] { Cross(); });
-    add("actMatrix", QStringLiteral("マトリックス表(&M)"),
+    add("actGrant", [this] { RunHandlerOrNotYet("actGrant", QStringLiteral("特権付与")); });
+    add("actCross", [this] { Cross(); });
+    add("actMatrix",
         [this] { RunHandlerOrNotYet("actMatrix", QStringLiteral("マトリックス表")); });
-    add("actAnalyze", QStringLiteral("統計情報(&A)"), [this] { RunHandlerOrNotYet("actAnalyze", QStringLiteral("統計情報")); });
-    add("actComment", QStringLiteral("コメントチェック(&O)"),
+    add("actAnalyze", [this] { RunHandlerOrNotYet("actAnalyze", QStringLiteral("統計情報")); });
+    add("actComment",
         [this] { RunHandlerOrNotYet("actComment", QStringLiteral("コメントチェック")); });
     m_mnuCommand = m_menu->addMenu(QStringLiteral("ユーザー定義コマンド(&U)"));
     m_mnuCommand->setObjectName(QStringLiteral("mnuCommand"));
     m_menu->addSeparator();
-    add("actExec", QStringLiteral("実行(&E)"), [this] { Execute(); });
-    add("actSynonym", QStringLiteral("エイリアス作成(&Y)"), [this] { Synonym(); });
-    add("actGrep", QStringLiteral("全文検索"), [this] { Grep(); });
-    add("actAddWorkSpace", QStringLiteral("ワークスペースに追加(&W)"), [this] { AddToWorkSpace(); });
+    add("actExec", [this] { Execute(); });
+    add("actSynonym", [this] { Synonym(); });
+    add("actGrep", [this] { Grep(); });
+    add("actAddWorkSpace", [this] { AddToWorkSpace(); });
     // In no menu: the double click and Enter.
-    QAction *open = Make("actOpen", QStringLiteral("開く(&O)"));
+    QAction *open = Make("actOpen", ObjectActionCaption(QStringLiteral("actOpen")));
     window->addAction(open);
     connect(open, &QAction::triggered, this, Guarded([this] { Open(Option.OpenMode); }));
     for (QAction *a : m_menu->actions())
@@ -246,6 +281,14 @@ QList<QTreeWidgetItem *> TzoObjectActions::SelectedItems() const
 
 void TzoObjectActions::ForEachSelected(bool scrollIntoView, const std::function<void(QTreeWidgetItem *)> &work)
 {
+    ForEachSelectedWhile(scrollIntoView, [&work](QTreeWidgetItem *item) {
+        work(item);
+        return true;
+    });
+}
+
+void TzoObjectActions::ForEachSelectedWhile(bool scrollIntoView, const std::function<bool(QTreeWidgetItem *)> &work)
+{
     TzoListView *list = m_window->lstObject;
     const QList<QTreeWidgetItem *> items = SelectedItems();
     if (items.isEmpty())
@@ -269,7 +312,8 @@ void TzoObjectActions::ForEachSelected(bool scrollIntoView, const std::function<
         if (scrollIntoView)
             list->scrollToItem(item);
         m_window->ShowProgress(i + 1, count);
-        work(item);
+        if (!work(item))
+            break;
         item->setSelected(false);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QHash>
 #include <QObject>
+#include <QString>
 #include <functional>
 
 class QAction;
@@ -8,6 +9,10 @@ class QKeyEvent;
 class QMenu;
 class QTreeWidgetItem;
 class TfrmObject;
+
+// The caption of one of the object list's actions ("actOpenData" ->
+// "データを開く"); empty for other names.
+QString ObjectActionCaption(const QString &name);
 
 // The object list's menu "オブジェクトリスト(&O)" (merged into the main
 // window's menu bar while the window is active, and the list's right-click
@@ -48,6 +53,8 @@ public:
     // The common frame of the actions on every selected item: in list order,
     // with progress and Escape, each item deselected after its work.
     void ForEachSelected(bool scrollIntoView, const std::function<void(QTreeWidgetItem *)> &work);
+    // The same, stopping early when work returns false (that item stays selected).
+    void ForEachSelectedWhile(bool scrollIntoView, const std::function<bool(QTreeWidgetItem *)> &work);
 
 private:
     // The list's selected items, in list order.

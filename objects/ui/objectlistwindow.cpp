@@ -240,8 +240,15 @@ void TfrmObject::ExecuteRoutine(int, const QString &, const QString &)
     ShowMessageBox(QStringLiteral("ルーチンの実行はまだ使用できません。"), MB::OK | MB::IconInformation);
 }
 
-void TfrmObject::RunUserCommand(const QString &) {}
 void TfrmObject::RunReport(const QString &, int) {}
+
+void TfrmObject::ApplyListOptions(int previousTreeSort)
+{
+    if (Option.TreeSort != previousTreeSort)
+        (Option.TreeSort == 1 ? btnTree2 : btnTree1)->click();
+    cmbFind->parentWidget()->setVisible(Option.Find);
+    lstObject->setSelectionBehavior(Option.RowSelect ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+}
 
 int TfrmObject::ItemCount() const { return lstObject->topLevelItemCount(); }
 int TfrmObject::SelectedCount() const { return int(lstObject->selectedItems().size()); }

@@ -12,6 +12,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TzoListView;
 class TzoObjectActions;
+class TfrmSQL;
 
 // The object list window: what a logon creates. It owns the connection
 // context of its database (every other window of that database is bound to
@@ -41,6 +42,8 @@ public:
     void OpenObject(int kind, const QString &schema, const QString &name, int mode, int topCount = 0) override;
     void ExecuteRoutine(int kind, const QString &schema, const QString &name) override;
     void RunUserCommand(const QString &name) override;
+    // A new SQL window on this database that runs the text (user commands).
+    TfrmSQL *OpenSqlWindowWith(const QString &sql);
     void RunReport(const QString &name, int mode) override;
     int ItemCount() const override;
     int SelectedCount() const override;
@@ -60,6 +63,9 @@ public:
     void RefreshUserCommandMenu() override;
     void RefreshReportMenu() override;
     void SetDisplayMode(int mode); // 2 asks for the schema setting first
+    // Follows changed options: the tree order (its button, then a rebuild)
+    // when it differs from previousTreeSort, the search panel, row selection.
+    void ApplyListOptions(int previousTreeSort);
     QStringList SchemaSetting() const { return m_schemaSetting; }
 
     // Renames a table or index of the current schema; false (old name kept) on error.
