@@ -22,3 +22,11 @@ QString DbError::Text() const
     text.remove(tags);
     return text;
 }
+
+QString DbError::Report() const
+{
+    if (m_sqlState.isEmpty())
+        return m_message;
+    const QString codes = QStringLiteral("SQLSTATE=%1  ネイティブエラーコード=%2").arg(m_sqlState).arg(m_nativeCode);
+    return m_message.isEmpty() ? codes : m_message + u'\n' + codes;
+}

@@ -1,4 +1,5 @@
 #include "editor/ui/memo.h"
+#include "controls/fonts.h"
 #include "controls/guard.h"
 #include "editor/codeassisthost.h"
 #include "editor/macrolist.h"
@@ -24,16 +25,14 @@ QList<TzoMemo *> &LiveEditors()
 
 const QColor SelectionBack(0, 0, 128); // navy
 
-// The stored font name may not exist here (FixedSys is a Windows font): ask
-// for it with a fixed-pitch hint and hand the kit the family actually found.
+// The stored font name may not exist here (FixedSys is a Windows font): an
+// installed Japanese monospace font stands in, and the kit gets the family found.
 QFont ResolveFont(const QString &name, int size)
 {
-    QFont f(name);
-    f.setStyleHint(QFont::TypeWriter);
-    f.setFixedPitch(true);
-    f.setPointSize(size > 0 ? size : 10);
+    QFont f = InstalledFont(name, size, true);
     const QFontInfo info(f);
-    if (!info.fixedPitch()) {
+    // CJK monospace fonts are dual-width: not "fixed pitch" to the matcher, but meant for this.
+    if (!info.fixedPitch() && info.family() != JapaneseFallbackFamily(true)) {
         QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         fixed.setPointSize(f.pointSize());
         return fixed;
@@ -439,8 +438,18 @@ void TzoMemo::UpdateUi(int updated)
         UpdateSearchMarks();
     if ((updated & SC_UPDATE_SELECTION) && m_options.ULColor != NoColor)
         viewport()->update(); // the underline follows the caret line
+    if (updated & (SC_UPDATE_SELECTION | SC_UPDATE_CONTENT))
+        SyncSelectionFlag();
     if (m_ruler)
         m_ruler->update();
+}
+
+void TzoMemo::SyncSelectionFlag()
+{
+    // Typing over a selection empties it without telling the kit's cached
+    // flag behind hasSelectedText(); setting the empty selection again does.
+    if (hasSelectedText() && SendScintilla(SCI_GETSELECTIONEMPTY))
+        SendScintilla(SCI_SETEMPTYSELECTION, SendScintilla(SCI_GETCURRENTPOS));
 }
 
 void TzoMemo::CloseAssist()

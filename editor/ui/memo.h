@@ -134,6 +134,7 @@ private:
 
     void StyleNeeded(int position);
     void UpdateUi(int updated);
+    void SyncSelectionFlag();
     void RestyleAll();
     void ApplyStyles();
     void PaintMarks(QPainter &p, const QRect &area);

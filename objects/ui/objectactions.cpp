@@ -111,6 +111,9 @@ TzoObjectActions::TzoObjectActions(TfrmObject *window) : QObject(window), m_wind
     for (QAction *a : m_actions)
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(m_menu, &QMenu::aboutToShow, this, Guarded(this, &TzoObjectActions::UpdateActions));
+    // Double click, Enter and the shortcuts work before the menu was ever opened.
+    connect(window->lstObject, &QTreeWidget::itemSelectionChanged, this, Guarded(this, &TzoObjectActions::UpdateEnabled));
+    connect(window->lstTree, &QTreeWidget::currentItemChanged, this, Guarded(this, &TzoObjectActions::UpdateEnabled));
     CopyActionShortcuts();
     UpdateActions();
 }
@@ -141,7 +144,7 @@ bool TzoObjectActions::KindNodeSelected(int *kind) const
     return true;
 }
 
-void TzoObjectActions::UpdateActions()
+void TzoObjectActions::UpdateEnabled()
 {
     int kind = 0;
     const bool kindNode = KindNodeSelected(&kind);
@@ -159,6 +162,12 @@ void TzoObjectActions::UpdateActions()
         routine = routine || k == ObjectKind::Procedure || k == ObjectKind::Function || k == ObjectKind::Trigger;
     }
     Action("actComment")->setEnabled(routine);
+}
+
+void TzoObjectActions::UpdateActions()
+{
+    UpdateEnabled();
+    const bool anySelected = !m_window->lstObject->selectedItems().isEmpty();
 
     // The report and user command submenus copy the main window's items.
     auto copyItems = [this](QMenu *target, QMenu *source, bool report) {
@@ -182,7 +191,7 @@ void TzoObjectActions::UpdateActions()
     };
     copyItems(m_mnuReport, AppShell() ? AppShell()->ReportMenu() : nullptr, true);
     copyItems(m_mnuCommand, AppShell() ? AppShell()->UserCommandMenu() : nullptr, false);
-    m_mnuReport->setEnabled(!m_mnuReport->isEmpty() && !selected.isEmpty());
+    m_mnuReport->setEnabled(!m_mnuReport->isEmpty() && anySelected);
     m_mnuCommand->setEnabled(!m_mnuCommand->isEmpty());
 }
 
@@ -367,6 +376,7 @@ void TzoObjectActions::Cross()
         r.schema = item->text(1);
         r.name = item->text(0);
         r.page = 3;
+        r.selectPage = true;
         QString why;
         if (!OpenObjectWindow(m_window, r, &why) && !why.isEmpty() && !notes.contains(why))
             notes << why;
