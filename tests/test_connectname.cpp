@@ -15,7 +15,7 @@ TEST(ConnectName, ShortNamesOfDataSourcesAndConnectionStrings)
         {"DRIVER={IBM DB2 ODBC DRIVER};DATABASE=SAMPLE;HOSTNAME=db2.example.com;PORT=50000;PROTOCOL=TCPIP",
          "SAMPLE (db2.example.com)"},
         {"DATABASE=SAMPLE;HOSTNAME=localhost;PORT=50000", "SAMPLE"},
-        {"Driver={A;B}};Database={my;db};Server=/var/run/postgresql", "my;db"},
+        {"Driver={A;B}}C};Database={my;db};Server=/var/run/postgresql", "my;db"},
         {"Driver=X;Server=host1", "Driver=X;Server=host1"}, // no database named: the string itself
     };
     for (const auto &c : cases)

@@ -155,7 +155,10 @@ TEST_F(TableWindowLive, CrossReferenceTurnsAnOpenWindowToItsTab)
     list->Actions()->Cross();
     EXPECT_EQ(w->pagObject->currentWidget(), w->tabCross);
     // Opening it again otherwise only brings it to the front.
-    TzoOpenRequest again{ObjectKind::Table, "TBLWIN", "ITEMS", 0};
+    TzoOpenRequest again;
+    again.kind = ObjectKind::Table;
+    again.schema = "TBLWIN";
+    again.name = "ITEMS";
     EXPECT_EQ(OpenObjectWindow(list.get(), again), w);
     EXPECT_EQ(w->pagObject->currentWidget(), w->tabCross);
 }

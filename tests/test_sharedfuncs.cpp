@@ -127,7 +127,7 @@ TEST(SharedFuncs, DisplayWidthCountsWideCharactersTwice)
         {"ｶﾅ", 2},                   // half-width katakana: one each
         {"カナ", 4},                 // full-width katakana
         {"ＡＢ１", 6},               // full-width Latin and digits
-        {"\"社員_NO\"", 10},         // quotes and ASCII around a wide name
+        {"\"社員_NO\"", 9},          // quotes and ASCII around a wide name
         {"한글", 4},                 // Hangul
         {"e\u0301", 1},              // a combining accent takes no column
         {"\U0001F600", 2},           // an emoji outside the basic plane

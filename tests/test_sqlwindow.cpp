@@ -131,7 +131,7 @@ TEST_F(SqlWindow, TextTypedOverASelectionRunsAsTyped)
     // How the old text came to be selected: Ctrl+A, or an error's selection.
     const std::function<void()> selections[] = {
         [this] { QTest::keyClick(window->txtSQL, Qt::Key_A, Qt::ControlModifier); },
-        [this] { window->txtSQL->SetSelection(0, 7, 0, 13); },
+        [this] { window->txtSQL->SetSelection(0, 0, 0, 27); }, // the statement, as an error leaves it
     };
     for (const auto &select : selections) {
         CheckBoxAnswerer boxes;
@@ -139,7 +139,7 @@ TEST_F(SqlWindow, TextTypedOverASelectionRunsAsTyped)
         select();
         ASSERT_TRUE(window->txtSQL->hasSelectedText());
         QTest::keyClicks(window->txtSQL, "VALUES (7)");
-        EXPECT_FALSE(window->txtSQL->hasSelectedText());
+        EXPECT_TRUE(window->txtSQL->SelectionIsEmpty());
         window->Run();
         ASSERT_EQ(window->ResultFrames().size(), 1) << window->txtSQL->text().toStdString();
         EXPECT_TRUE(boxes.shown.isEmpty());

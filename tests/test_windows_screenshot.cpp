@@ -8,6 +8,7 @@
 #include "app/core/registry.h"
 #include "app/mainwindow.h"
 #include "app/translations.h"
+#include "definitions/defregistry.h"
 #include "definitions/ui/frmtable.h"
 #include "editor/ui/memo.h"
 #include "objects/ui/listview.h"

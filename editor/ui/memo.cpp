@@ -310,7 +310,7 @@ void TzoMemo::keyPressEvent(QKeyEvent *e)
         }
         if (HandleCaretLimits(e))
             return;
-        const bool multiLine = hasSelectedText() &&
+        const bool multiLine = !SelectionIsEmpty() &&
                                SendScintilla(SCI_LINEFROMPOSITION, SendScintilla(SCI_GETSELECTIONSTART)) !=
                                    SendScintilla(SCI_LINEFROMPOSITION, SendScintilla(SCI_GETSELECTIONEND));
         if ((e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) && multiLine && !isReadOnly() &&
@@ -438,19 +438,11 @@ void TzoMemo::UpdateUi(int updated)
         UpdateSearchMarks();
     if ((updated & SC_UPDATE_SELECTION) && m_options.ULColor != NoColor)
         viewport()->update(); // the underline follows the caret line
-    if (updated & (SC_UPDATE_SELECTION | SC_UPDATE_CONTENT))
-        SyncSelectionFlag();
     if (m_ruler)
         m_ruler->update();
 }
 
-void TzoMemo::SyncSelectionFlag()
-{
-    // Typing over a selection empties it without telling the kit's cached
-    // flag behind hasSelectedText(); setting the empty selection again does.
-    if (hasSelectedText() && SendScintilla(SCI_GETSELECTIONEMPTY))
-        SendScintilla(SCI_SETEMPTYSELECTION, SendScintilla(SCI_GETCURRENTPOS));
-}
+bool TzoMemo::SelectionIsEmpty() const { return SendScintilla(SCI_GETSELECTIONEMPTY) != 0; }
 
 void TzoMemo::CloseAssist()
 {

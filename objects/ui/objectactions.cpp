@@ -264,12 +264,14 @@ void TzoObjectActions::ForEachSelected(bool scrollIntoView, const std::function<
         TzoListView *list;
         bool blocked;
         TfrmObject *window;
+        TzoObjectActions *actions;
         ~Restore()
         {
             list->blockSignals(blocked);
             window->ShowObjectCount();
+            actions->UpdateEnabled(); // the items were deselected while the list was quiet
         }
-    } restore{list, list->blockSignals(true), m_window};
+    } restore{list, list->blockSignals(true), m_window, this};
     const int count = int(items.size());
     for (int i = 0; i < count; ++i) {
         if (EscapePressed())

@@ -64,7 +64,7 @@ void TfrmSQL::RunText(bool atCaret)
     QStringList lines = txtSQL->Lines();
     int offset = 0;
     // The selection only while there is one: typing over it leaves none.
-    if (!atCaret && Option.UsePartial && txtSQL->hasSelectedText() && !txtSQL->selectedText().isEmpty()) {
+    if (!atCaret && Option.UsePartial && !txtSQL->SelectionIsEmpty()) {
         int lineTo, indexFrom, indexTo;
         txtSQL->GetSelection(offset, indexFrom, lineTo, indexTo);
         lines = SplitTextLines(txtSQL->selectedText());
@@ -180,7 +180,9 @@ bool TfrmSQL::Execute(const TzoSqlStatement &statement, const QStringList &value
     if (result) {
         m_rowsText = FetchedRowsText(frame->Model()->FetchedRows(), !frame->Model()->AllFetched());
         // Scrolling fetches more: the count follows while this is the last result.
-        connect(frame->Model(), &QAbstractItemModel::rowsInserted, this, [this, frame] {
+        if (!frame->Model()->property("zoRowsCounted").toBool()) {
+            frame->Model()->setProperty("zoRowsCounted", true);
+            connect(frame->Model(), &QAbstractItemModel::rowsInserted, this, [this, frame] {
             if (frame != m_currentFrame || m_status.isEmpty() || !frame->Model())
                 return;
             const QString rows = FetchedRowsText(frame->Model()->FetchedRows(), !frame->Model()->AllFetched());
@@ -189,7 +191,8 @@ bool TfrmSQL::Execute(const TzoSqlStatement &statement, const QStringList &value
                 m_rowsText = rows;
                 ShowStatus(m_status + rows);
             }
-        }, Qt::UniqueConnection);
+        });
+        }
     } else {
         m_rowsText = ChangedRowsText(frame->Model()->RowsAffected());
         frame->CloseData();
