@@ -6,7 +6,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,24 +23,43 @@
 #define TALVANE_VERSION "0.0.0"
 #endif
 
+QString DocumentationFile()
+{
+    // Installed: <prefix>/bin/talvane and <prefix>/share/doc/talvane/; built
+    // in a checkout: build/talvane beside the checkout's README.
+    const QDir bin(QCoreApplication::applicationDirPath());
+    for (const QString &candidate : {bin.filePath(QStringLiteral("../share/doc/talvane/README.md")),
+                                     bin.filePath(QStringLiteral("../README.md"))}) {
+        const QFileInfo file(candidate);
+        if (file.isFile())
+            return file.canonicalFilePath();
+    }
+    return QString();
+}
+
 QString HomePageUrl(TzoHomePage page)
 {
     const char *name = page == TzoHomePage::Top ? "Top" : page == TzoHomePage::Tech ? "Tech" : "FAQ";
-    const char *def = page == TzoHomePage::Top    ? "https://talvane.example.org/"
-                      : page == TzoHomePage::Tech ? "https://talvane.example.org/tips/"
-                                                  : "https://talvane.example.org/faq/";
     TzoRegistry &reg = Registry();
     reg.OpenKey(QStringLiteral("\\Software\\Halvex\\ZEPH\\HOMEPAGE"));
-    const QString url = reg.ReadStrDef(QLatin1String(name), QLatin1String(def));
+    const QString url = reg.ReadStrDef(QLatin1String(name), QString()).trimmed();
     reg.CloseKey();
-    return url;
+    if (!url.isEmpty() || page != TzoHomePage::Top)
+        return url;
+    // No web site of our own: the top page is the program's documentation.
+    const QString docs = DocumentationFile();
+    return docs.isEmpty() ? QString() : QUrl::fromLocalFile(docs).toString();
 }
 
 bool OpenHomePage(TzoHomePage page)
 {
     const QUrl url(HomePageUrl(page), QUrl::StrictMode);
-    // Only web addresses: the setting must not start local programs or files.
-    if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
+    if (!url.isValid() || url.isEmpty())
+        return false;
+    // Web addresses, and the documentation file; a setting never starts a local program or file.
+    const bool web = url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http");
+    const bool docs = url.isLocalFile() && !DocumentationFile().isEmpty() && url.toLocalFile() == DocumentationFile();
+    if (!web && !docs)
         return false;
     return QDesktopServices::openUrl(url);
 }

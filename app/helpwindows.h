@@ -3,9 +3,12 @@
 #include <QString>
 
 // The three web pages of the help menu. The addresses are settings (values
-// Top, Tech and FAQ under the key HOMEPAGE) with neutral defaults.
+// Top, Tech and FAQ under the key HOMEPAGE); without one the top page is the
+// program's own documentation and the others are left out of the menu.
 enum class TzoHomePage { Top, Tech, FAQ };
-QString HomePageUrl(TzoHomePage page);
+QString HomePageUrl(TzoHomePage page); // empty: no page
+// The documentation installed with the program (or the checkout's README); empty when none.
+QString DocumentationFile();
 bool OpenHomePage(TzoHomePage page);
 
 QString ProgramVersion();

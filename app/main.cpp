@@ -2,6 +2,7 @@
 #include "app/core/folders.h"
 #include "app/mainwindow.h"
 #include "app/services.h"
+#include "app/translations.h"
 #include "controls/messagebox.h"
 
 #include <QApplication>
@@ -67,6 +68,7 @@ int main(int argc, char *argv[])
     SetStartupCommandLine(line);
 
     ChooseFont();
+    InstallQtJapanese(); // the program speaks Japanese: Qt's own dialogs too
     InitFolders();
     InstallProgramServices();
     TfrmMain main;

@@ -290,6 +290,20 @@ void TfrmMain::CreateMenus()
     m_mnuHomePage = menu(help, "mnuHomePage", QStringLiteral("ホームページを開く"));
     add(m_mnuHomePage, {"actHelpHomePageTop", "actHelpHomePageTech", "actHelpHomePageFAQ"});
     add(help, {nullptr, "actHelpAbout", "actHelpSupport"});
+    // Pages without an address are left out (the settings may give them one).
+    const auto showHomePages = [this] {
+        bool any = false;
+        for (const auto &[name, page] : {std::pair{"actHelpHomePageTop", TzoHomePage::Top},
+                                         std::pair{"actHelpHomePageTech", TzoHomePage::Tech},
+                                         std::pair{"actHelpHomePageFAQ", TzoHomePage::FAQ}}) {
+            const bool has = !HomePageUrl(page).isEmpty();
+            Action(QLatin1String(name))->setVisible(has);
+            any = any || has;
+        }
+        m_mnuHomePage->menuAction()->setVisible(any);
+    };
+    showHomePages();
+    connect(help, &QMenu::aboutToShow, this, Guarded(showHomePages));
 
     m_popEditor = new QMenu(this);
     m_popEditor->setObjectName(QStringLiteral("popEditor"));
@@ -401,6 +415,8 @@ void TfrmMain::RunHandler(const QString &name)
 
 void TfrmMain::AddChildWindow(TzoChildWindow *window)
 {
+    // The size the window gave itself (its stored one), not the frame's default.
+    const QSize wanted = window->testAttribute(Qt::WA_Resized) ? window->size() : QSize();
     QMdiSubWindow *sub = m_mdi->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(window->windowIcon());
@@ -427,6 +443,7 @@ void TfrmMain::AddChildWindow(TzoChildWindow *window)
 
     if (auto *context = qobject_cast<TzoContextWindow *>(window)) {
         m_cmbDBName->addItem(MainImage(1), context->ConnectText(), QVariant::fromValue<QObject *>(context));
+        m_cmbDBName->setItemData(m_cmbDBName->count() - 1, context->ConnectToolTip(), Qt::ToolTipRole);
         connect(context, &QObject::destroyed, this, Guarded([this](QObject *gone) {
             // A window deleted without closing still leaves the selector.
             const int i = m_cmbDBName->findData(QVariant::fromValue(gone));
@@ -447,6 +464,10 @@ void TfrmMain::AddChildWindow(TzoChildWindow *window)
         window->show();
         sub->show();
     }
+    if (wanted.isValid() && !sub->isMaximized())
+        sub->resize(wanted + (sub->size() - window->size()));
+    if (window->StartsMaximized())
+        sub->showMaximized();
     m_mdi->setActiveSubWindow(sub);
     m_task->Press(window);
 }
@@ -599,10 +620,10 @@ TzoContextWindow *TfrmMain::CurrentListWindow() const
 TzoContextWindow *TfrmMain::FindObjectList(const QString &connect) const
 {
     TzoContextWindow *current = CurrentListWindow();
-    if (current && current->ConnectText() == connect)
+    if (current && current->IsConnect(connect))
         return current;
     for (TzoContextWindow *c : ContextWindows())
-        if (c->ConnectText() == connect)
+        if (c->IsConnect(connect))
             return c;
     return nullptr;
 }
@@ -1011,7 +1032,12 @@ void TfrmMain::ApplyLayout(const TzoMainLayout &l)
     m_status->setVisible(l.statusBar);
     m_workSpaceAlign = l.workSpaceAlign;
     // The client area is the window less its menu, bars and task bar.
-    const int size = l.workSpaceSize > 0 ? l.workSpaceSize : 120;
+    // Without a stored size the list takes one row of icons with their
+    // captions (docked at a side: twenty characters), not a fixed 120 pixels.
+    const bool side = l.workSpaceAlign == TzoDock::Left || l.workSpaceAlign == TzoDock::Right;
+    const QFontMetrics metrics(m_workSpace->font());
+    const int contentSize = side ? metrics.averageCharWidth() * 20 : 32 + 2 * metrics.height() + 12;
+    const int size = l.workSpaceSize > 0 ? l.workSpaceSize : contentSize;
     m_workSpaceSize = ClampWorkSpaceSize(size, l.workSpaceAlign, width(), height());
     ApplyWorkSpaceDock();
     if (l.windowState == 2)

@@ -186,7 +186,7 @@ TzoContextWindow *TzoWorkSpaceList::FindContext(const QString &connect) const
     if (!Contexts)
         return nullptr;
     for (TzoContextWindow *c : Contexts())
-        if (c && c->ConnectText() == connect)
+        if (c && c->IsConnect(connect))
             return c;
     return nullptr;
 }
@@ -197,7 +197,7 @@ void TzoWorkSpaceList::Refresh(TzoContextWindow *excluded)
     if (Contexts)
         for (TzoContextWindow *c : Contexts())
             if (c && c != excluded)
-                connects.append(c->ConnectText());
+                connects << c->ConnectText() << c->UserName() + QStringLiteral(" @ ") + c->DatabaseName();
     LoadWorkSpace();
     m_filling = true;
     m_model->removeRows(0, m_model->rowCount());
@@ -365,7 +365,7 @@ bool TzoWorkSpaceList::AcceptsDrag(QObject *source, const QMimeData *mime) const
     // context window whose connection the data names.
     for (QObject *o = source; o; o = o->parent())
         if (auto *context = qobject_cast<TzoContextWindow *>(o))
-            return context->ConnectText() == connect;
+            return context->IsConnect(connect);
     return false;
 }
 

@@ -34,6 +34,10 @@ public:
     bool HasTaskButton() const { return m_hasTaskButton; }
     void SetHasTaskButton(bool on) { m_hasTaskButton = on; }
 
+    // A window whose stored state was maximized opens maximized in the shell.
+    bool StartsMaximized() const { return m_startsMaximized; }
+    void SetStartsMaximized(bool on) { m_startsMaximized = on; }
+
     // The database list of the main window changed. A window whose database
     // is gone closes itself.
     virtual void DBChange() {}
@@ -82,5 +86,6 @@ private:
     int m_kind = -1;
     QString m_taskCaption;
     bool m_hasTaskButton = true;
+    bool m_startsMaximized = false;
     bool m_closingSent = false;
 };

@@ -29,9 +29,15 @@ public:
     virtual QString DatabaseName() const = 0;
     // The integer server version (970441 for 9.7.0 fix level 441).
     virtual int ServerVersion() const = 0;
-    // User name, " @ " and database name: the selector entry and the
-    // workspace's connection key.
+    // User name, " @ " and the database's short name (data source, or a
+    // connection string's database and remote host): the selector entry,
+    // titles and the workspace's connection key.
     virtual QString ConnectText() const;
+    // The user and the whole connection string without its password: the tool tip.
+    QString ConnectToolTip() const;
+    // The connection key names this window: ConnectText, or the whole-string
+    // form older workspaces stored.
+    bool IsConnect(const QString &connect) const;
 
     // End the current transaction and start the next one.
     virtual void Commit() = 0;

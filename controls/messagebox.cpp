@@ -1,5 +1,7 @@
 #include "controls/messagebox.h"
 
+#include <functional>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -54,8 +56,10 @@ QMessageBox::Icon IconFor(int flags)
     }
 }
 
-// Runs a message box built from the flags; extra widgets may be added by the caller.
-int RunMessageBox(QMessageBox &box, int flags)
+// Runs a message box built from the flags. Extra widgets join its layout in
+// addWidgets, after the icon and buttons: setting those lays the box out anew
+// and would leave anything added earlier floating over the icon and text.
+int RunMessageBox(QMessageBox &box, int flags, const std::function<void()> &addWidgets = {})
 {
     QCoreApplication::processEvents();
     box.setWindowTitle(AppTitle());
@@ -70,6 +74,8 @@ int RunMessageBox(QMessageBox &box, int flags)
     for (int i = 0; i < buttonDefs.size(); ++i)
         if (buttonDefs[i].id == IDCANCEL || (buttonDefs.size() == 1 && buttonDefs[i].id == IDOK))
             box.setEscapeButton(buttons[i]);
+    if (addWidgets)
+        addWidgets();
     box.exec();
     for (int i = 0; i < buttonDefs.size(); ++i)
         if (box.clickedButton() == buttons[i])
@@ -110,10 +116,26 @@ int ShowCheckMessageBox(const QString &text, int flags, QVector<CheckEntry> &che
         layout->addWidget(check);
         boxes.append(check);
     }
-    box.setCheckBox(nullptr);
-    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
-        grid->addWidget(panel, grid->rowCount(), 0, 1, grid->columnCount());
-    const int result = RunMessageBox(box, flags);
+    const int result = RunMessageBox(box, flags, [&box, panel] {
+        // Under the text, right of the icon, above the buttons.
+        auto *grid = qobject_cast<QGridLayout *>(box.layout());
+        if (!grid)
+            return;
+        int row = 0, column = 1, rowSpan = 0, columnSpan = 0;
+        if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label")); label && grid->indexOf(label) >= 0)
+            grid->getItemPosition(grid->indexOf(label), &row, &column, &rowSpan, &columnSpan);
+        auto *buttons = box.findChild<QDialogButtonBox *>();
+        const int buttonItem = buttons ? grid->indexOf(buttons) : -1;
+        if (buttonItem < 0) {
+            grid->addWidget(panel, grid->rowCount(), column);
+            return;
+        }
+        int buttonRow = 0, buttonColumn = 0;
+        grid->getItemPosition(buttonItem, &buttonRow, &buttonColumn, &rowSpan, &columnSpan);
+        grid->removeWidget(buttons);
+        grid->addWidget(panel, buttonRow, column, 1, qMax(1, grid->columnCount() - column));
+        grid->addWidget(buttons, buttonRow + 1, buttonColumn, rowSpan, columnSpan);
+    });
     for (int i = 0; i < checks.size(); ++i)
         checks[i].checked = boxes[i]->isChecked();
     return result;

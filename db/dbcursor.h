@@ -54,6 +54,8 @@ public:
     virtual bool ReadPiece(int column, qint64 maxSize, QVariant &piece) = 0;
     // Frees the result early; Next() is false afterwards.
     virtual void Close() = 0;
+    // A statement without a result: the rows it changed (-1 unknown, and for results).
+    virtual qint64 RowsAffected() const { return -1; }
 
     int ColumnCount() const { return int(Columns().size()); }
     // Index of the column named so (case-insensitive), -1 when there is none.

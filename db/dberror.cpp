@@ -22,3 +22,14 @@ QString DbError::Text() const
     text.remove(tags);
     return text;
 }
+
+QString DbError::Report() const
+{
+    if (m_sqlState.isEmpty())
+        return m_message;
+    // DB2's own texts end in "SQLSTATE=xxxxx" already: then only the native code is added.
+    const QString codes = m_message.contains(QStringLiteral("SQLSTATE=") + m_sqlState)
+                              ? QStringLiteral("ネイティブエラーコード=%1").arg(m_nativeCode)
+                              : QStringLiteral("SQLSTATE=%1  ネイティブエラーコード=%2").arg(m_sqlState).arg(m_nativeCode);
+    return m_message.isEmpty() ? codes : m_message + u'\n' + codes;
+}

@@ -19,6 +19,9 @@ public:
     QString Text() const;
     // DB2's message identifier ("SQL0204N") when the text carries one, else "".
     QString Db2Code() const;
+    // What the user reads: the message, then a line with the SQLSTATE and the
+    // native error code (the message alone when the layer raised it without a state).
+    QString Report() const;
     const char *what() const noexcept override { return m_what.constData(); }
 
 private:

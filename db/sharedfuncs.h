@@ -32,6 +32,12 @@ void RemoveBlankLines(QStringList &lines);
 void RemoveBlankLines(QStringList &lines, bool nullLine);
 
 QString TrimBlanks(const QString &text);
+// Columns the text takes in a monospace font: East Asian wide and full-width
+// characters two, combining marks none, the rest one (as the bytes of the
+// double-byte code pages scripts were once laid out in).
+int DisplayWidth(const QString &text);
+// The text followed by spaces up to width display columns (never cut).
+QString PadToWidth(const QString &text, int width);
 // Characters first..last, 1-based and inclusive.
 QString CopyRange(const QString &text, int first, int last);
 // 1-based position of sub in text at or after start; 0 when absent.

@@ -40,6 +40,8 @@ public:
     void Close();
 
     bool Active() const { return m_cursor != nullptr; }
+    // After Open of a statement without a result: the rows it changed (-1 unknown).
+    qint64 RowsAffected() const { return m_cursor ? m_cursor->RowsAffected() : -1; }
     bool Eof() const { return m_eof; }
     bool IsEmpty() const { return m_recNo == 0 && m_eof; }
     void Next();

@@ -1,5 +1,6 @@
 #include "definitions/ddlrun.h"
 #include "db/dbcontext.h"
+#include "db/dberror.h"
 
 #include <exception>
 
@@ -31,7 +32,9 @@ void TzoDDLRun::Write(const QString &line)
 void TzoDDLRun::WriteError(const std::exception &error)
 {
     Write(ErrorText);
-    for (const QString &line : QString::fromUtf8(error.what()).split(QLatin1Char('\n')))
+    const auto *db = dynamic_cast<const DbError *>(&error);
+    const QString text = db ? db->Report() : QString::fromUtf8(error.what());
+    for (const QString &line : text.split(QLatin1Char('\n')))
         Write(line);
     Write(QString());
     ++m_errors;

@@ -35,6 +35,9 @@ struct TzoOpenRequest {
     int page = 0;
     int topCount = 0;
     bool followAlias = false;
+    // An already open window turns to the page too (the cross reference asks
+    // for its tab); otherwise it only comes to the front.
+    bool selectPage = false;
     QString targetKind, targetName, targetSchema;
 };
 

@@ -1,5 +1,6 @@
 #include "definitions/tableddl.h"
 #include "db/objectkind.h"
+#include "db/sharedfuncs.h"
 
 namespace {
 const QString kIndent = QStringLiteral("    ");
@@ -85,7 +86,8 @@ QString TzoTableGenerator::ConstraintBody(const TzoTableConstraint &k, const Tzo
 
 QString TzoTableGenerator::ColumnLine(const TzoTableColumn &col, const TzoScriptContext &c, bool identityByDefault)
 {
-    QString line = c.Quote(col.name.trimmed()).leftJustified(31) + TypeWithLength(col);
+    // Aligned by display width: a Japanese name takes two columns a character.
+    QString line = PadToWidth(c.Quote(col.name.trimmed()), 31) + TypeWithLength(col);
     if (!col.generatedText.isEmpty()) {
         line += QStringLiteral(" GENERATED ALWAYS ") + col.generatedText;
     } else if (col.rowChangeTimestamp) {

@@ -56,6 +56,8 @@ public:
     // Rows read from the server so far (new rows not counted).
     qint64 FetchedRows() const { return m_fetched; }
     bool AllFetched() const { return !m_query.Active() || m_query.Eof(); }
+    // A statement without a result: the rows it changed (-1 unknown).
+    qint64 RowsAffected() const { return m_query.RowsAffected(); }
     // Reads up to count more rows; returns how many came.
     int FetchRows(int count);
     // Reads every remaining row; progress gets the rows read so far and

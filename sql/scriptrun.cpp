@@ -51,7 +51,7 @@ bool TzoScriptRunner::RunBuffered(QStringList &buffer, TzoScriptRunSummary &summ
         Write(ScriptOkMark);
         return true;
     } catch (const DbError &error) {
-        message = error.Message();
+        message = error.Report();
     } catch (const std::exception &error) {
         message = QString::fromLocal8Bit(error.what());
     }

@@ -101,6 +101,29 @@ QString ElapsedText(qint64 milliseconds)
         .arg(seconds % 60, 2, 10, QChar(u'0'));
 }
 
+int StatementAtLine(const QList<TzoSqlStatement> &statements, int line)
+{
+    int found = -1;
+    for (int i = 0; i < statements.size(); ++i) {
+        if (statements[i].FirstLine > line)
+            break;
+        found = i; // the last one starting at or before the line
+    }
+    if (found < 0 && !statements.isEmpty())
+        found = 0; // blank lines before the first statement
+    return found;
+}
+
+QString FetchedRowsText(qint64 rows, bool more)
+{
+    return QStringLiteral("取得件数：%1 件%2").arg(rows).arg(more ? QStringLiteral("以上") : QString());
+}
+
+QString ChangedRowsText(qint64 rows)
+{
+    return rows < 0 ? QString() : QStringLiteral("更新件数：%1 件").arg(rows);
+}
+
 TzoSqlRunSummary RunSqlStatements(const QList<TzoSqlStatement> &statements, const TzoBindRows &values,
                                   TzoSqlRunHooks &hooks)
 {

@@ -23,6 +23,10 @@ struct TzoSqlStatement {
 // sent with the statement after it; one at the end is dropped.
 QList<TzoSqlStatement> PlanSqlRun(const QStringList &lines, int lineOffset, const QString &separator);
 
+// The statement a caret on this editor line stands in: the one whose lines
+// hold it, on a separator line the one the separator ends; -1 when none.
+int StatementAtLine(const QList<TzoSqlStatement> &statements, int line);
+
 // The bind variables of a whole run: every statement's names, each once, in
 // order of first appearance.
 QStringList BindNames(const QList<TzoSqlStatement> &statements);
@@ -44,6 +48,10 @@ QStringList StatementValues(const TzoSqlStatement &statement, const TzoBindRows 
 QString ResultPageCaption(int page);
 // "処理時間：hh:mm:ss"
 QString ElapsedText(qint64 milliseconds);
+// Status texts after a statement: the rows fetched so far ("以上" while the
+// server has more) and the rows a change touched ("" when the driver cannot tell).
+QString FetchedRowsText(qint64 rows, bool more);
+QString ChangedRowsText(qint64 rows);
 
 extern const QString SqlExecutedText;    // " SQLを実行しました。"
 extern const QString NoMoreResultsText;  // "以降の結果ダイアログを表示しない"

@@ -37,7 +37,8 @@ TEST(DDLRun, StopsAtAnErrorAndGoesOnWhenAsked)
     EXPECT_EQ(db.fake->Statements(), QStringList({"CREATE TABLE A (X INT)", "ALTER BAD"}));
     EXPECT_TRUE(db.context->InTransaction()); // committed, next transaction started
     EXPECT_EQ(run.Log(), QStringList({"CREATE TABLE A (X INT)", "《正常終了》", "", "ALTER BAD", "《エラー》",
-                                      "42601: SQL0104N  An unexpected token.", "SQLSTATE=42601", ""}));
+                                      "SQL0104N  An unexpected token.", "SQLSTATE=42601",
+                                      "ネイティブエラーコード=-1", ""}));
 
     run.Run();
     EXPECT_TRUE(run.Finished());

@@ -1,6 +1,7 @@
 // The table window on the test server, driven as a user would: loading the
 // grid and the constraint tree, adding a column through ALTER, the grid's
 // validation, and a new table.
+#include "db/connectname.h"
 #include "app/core/actionhandlers.h"
 #include "app/core/commandline.h"
 #include "app/core/options.h"
@@ -13,6 +14,11 @@
 #include "definitions/ui/frmconst.h"
 #include "definitions/ui/frmindex.h"
 #include "definitions/ui/frmtable.h"
+#include "definitions/ui/openobject.h"
+#include "objects/ui/listview.h"
+#include "objects/ui/objectactions.h"
+#include "sql/resultmodel.h"
+#include "sql/ui/fradata.h"
 #include "editor/ui/memo.h"
 #include "fakeshell.h"
 #include "tests/formtesthelpers.h"
@@ -24,6 +30,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -75,7 +82,7 @@ protected:
 TEST_F(TableWindowLive, LoadsAndAddsAColumnThroughAlter)
 {
     TfrmTable *w = Open(QStringLiteral("TBLWIN"), QStringLiteral("ITEMS"));
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("TABLE - TBLWIN.ITEMS @ ") + list->DatabaseName());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("TABLE - TBLWIN.ITEMS @ ") + DatabaseShortName(list->DatabaseName()));
     ASSERT_EQ(w->grdColumn->RowCount(), 4); // three columns and the empty row
     EXPECT_EQ(w->grdColumn->Cell(TableGrid::Default, 0), QStringLiteral("IDENTITY(START WITH 1 INCREMENT BY 1)"));
     EXPECT_EQ(w->grdColumn->Cell(TableGrid::Length, 2), QStringLiteral("10, 2"));
@@ -99,6 +106,61 @@ TEST_F(TableWindowLive, LoadsAndAddsAColumnThroughAlter)
     TzoSQLQuery &q = list->Db().OpenQuery(QStringLiteral("SELECT COUNT(*) FROM TBLWIN.ITEMS"));
     EXPECT_EQ(q.AsString(0), QStringLiteral("2"));
     q.Close();
+}
+
+TEST_F(TableWindowLive, DataConditionsFilterWithoutChangingTheDefinition)
+{
+    TfrmTable *w = Open(QStringLiteral("TBLWIN"), QStringLiteral("ITEMS"));
+    BoxAnswerer boxes;
+    w->pagObject->setCurrentWidget(w->tabData);
+    ASSERT_EQ(w->fraData->Model()->rowCount(), 2);
+    // PRICE = 2, typed into the cell and left in its editor; Enter in the free condition box.
+    ASSERT_EQ(w->grdWhere->Cell(0, 2), QStringLiteral("PRICE"));
+    w->grdWhere->SetCurrentCell(1, 2);
+    ASSERT_TRUE(w->grdWhere->EditCurrent());
+    QTest::keyClicks(w->grdWhere->CellEditor(), QStringLiteral("2"));
+    QTest::keyClick(w->cmbWhere->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(w->fraData->Model()->rowCount(), 1);
+    QTest::keyClicks(w->cmbWhere->lineEdit(), QStringLiteral("NAME = 'b'"));
+    EXPECT_FALSE(w->Changed());
+    EXPECT_FALSE(w->actCompile->isEnabled());
+    w->pagObject->setCurrentWidget(w->tabDefinition);
+    EXPECT_TRUE(boxes.texts.isEmpty()); // no "情報が変更されています。コンパイルしますか？"
+    EXPECT_TRUE(w->close());
+    EXPECT_TRUE(boxes.texts.isEmpty());
+}
+
+TEST_F(TableWindowLive, CrossReferenceTurnsAnOpenWindowToItsTab)
+{
+    list->Reload(); // the schema came after the list
+    QTreeWidgetItem *schema = nullptr;
+    for (int i = 0; !schema && i < list->lstTree->topLevelItem(0)->childCount(); ++i)
+        if (list->lstTree->topLevelItem(0)->child(i)->text(0) == QStringLiteral("TBLWIN"))
+            schema = list->lstTree->topLevelItem(0)->child(i);
+    ASSERT_NE(schema, nullptr);
+    list->lstTree->setCurrentItem(schema);
+    const auto selectItems = [this] {
+        for (int i = 0; i < list->lstObject->topLevelItemCount(); ++i)
+            list->lstObject->topLevelItem(i)->setSelected(list->lstObject->topLevelItem(i)->text(0) == "ITEMS");
+        ASSERT_EQ(list->lstObject->selectedItems().size(), 1);
+    };
+    // A fresh window and one already open on another tab.
+    selectItems();
+    list->Actions()->Cross();
+    auto *w = qobject_cast<TfrmTable *>(TzoForm::FindOpen({ObjectKind::Table, "TBLWIN", "ITEMS", list->DatabaseName()}, false));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->pagObject->currentWidget(), w->tabCross);
+    w->pagObject->setCurrentWidget(w->tabDefinition);
+    selectItems();
+    list->Actions()->Cross();
+    EXPECT_EQ(w->pagObject->currentWidget(), w->tabCross);
+    // Opening it again otherwise only brings it to the front.
+    TzoOpenRequest again;
+    again.kind = ObjectKind::Table;
+    again.schema = "TBLWIN";
+    again.name = "ITEMS";
+    EXPECT_EQ(OpenObjectWindow(list.get(), again), w);
+    EXPECT_EQ(w->pagObject->currentWidget(), w->tabCross);
 }
 
 TEST_F(TableWindowLive, NewTableIsCreated)

@@ -44,3 +44,31 @@ TEST(ListView, HeaderClicksSortAndCopyTakesCaptions)
     EXPECT_TRUE(list.isColumnHidden(1));
     EXPECT_TRUE(list.isHeaderHidden());
 }
+
+TEST(ListView, AReloadedListKeepsTheChosenOrderAndShowsIt)
+{
+    TzoListView list;
+    const auto fill = [&list] {
+        // As the object list refills: columns cleared, set again, rows added, sorted.
+        list.SetColumns({});
+        list.SetColumns({{"名前", 100}, {"所有者", 80}, {"列数", 60, true}});
+        list.AddItem("B", {"S", "10"});
+        list.AddItem("A", {"T", "9"});
+        list.AddItem("C", {"S", "1,000"});
+        list.SortNow();
+    };
+    fill();
+    list.show();
+    const QPoint third(list.header()->sectionViewportPosition(2) + 5, 5);
+    QTest::mouseClick(list.header()->viewport(), Qt::LeftButton, {}, third);
+    QTest::mouseClick(list.header()->viewport(), Qt::LeftButton, {}, third);
+    ASSERT_EQ(list.SortColumn(), -3);
+    for (int reload = 0; reload < 2; ++reload) {
+        SCOPED_TRACE(reload);
+        EXPECT_EQ(Captions(list), QStringList({"C", "B", "A"}));
+        EXPECT_TRUE(list.header()->isSortIndicatorShown());
+        EXPECT_EQ(list.header()->sortIndicatorSection(), 2);
+        EXPECT_EQ(list.header()->sortIndicatorOrder(), Qt::DescendingOrder);
+        fill();
+    }
+}

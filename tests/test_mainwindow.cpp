@@ -10,6 +10,7 @@
 #include "app/core/options.h"
 #include "app/core/registry.h"
 #include "app/core/workspace.h"
+#include "app/helpwindows.h"
 #include "app/mainwindow.h"
 #include "app/shortcuts.h"
 #include "app/workspacelist.h"
@@ -483,6 +484,59 @@ TEST_F(MainWindow, LayoutIsRestoredWithTheWorkSpaceClamped)
         EXPECT_EQ(int(w.WorkSpaceAlign()), c.align);
         main.reset();
     }
+}
+
+TEST_F(MainWindow, ChildWindowsOpenAtTheirStoredSizeOrMaximized)
+{
+    TfrmMain &w = Create();
+    w.resize(1200, 900);
+    w.show();
+    FakeContext *a = Logon("DB2INST1", "SAMPLE");
+    auto *sized = new FakeChild(a, "TABLE - A.SIZED");
+    sized->resize(700, 420); // as a window restores its stored size before it is added
+    w.AddChildWindow(sized);
+    EXPECT_EQ(sized->size(), QSize(700, 420));
+    auto *big = new FakeChild(a, "TABLE - A.BIG");
+    big->SetStartsMaximized(true);
+    w.AddChildWindow(big);
+    const auto frameOf = [&w](QWidget *child) {
+        for (QMdiSubWindow *sub : w.MdiArea()->subWindowList())
+            if (sub->widget() == child)
+                return sub;
+        return static_cast<QMdiSubWindow *>(nullptr);
+    };
+    ASSERT_NE(frameOf(big), nullptr);
+    EXPECT_TRUE(frameOf(big)->isMaximized());
+}
+
+TEST_F(MainWindow, WorkSpaceWithoutAStoredSizeTakesOneRowOfIcons)
+{
+    TfrmMain &w = Create();
+    EXPECT_LT(w.WorkSpaceSize(), 120);
+    EXPECT_GE(w.WorkSpaceSize(), 32 + QFontMetrics(w.font()).height());
+}
+
+TEST_F(MainWindow, HomePagesWithoutAnAddressAreLeftOut)
+{
+    // The tests run from build/, beside the checkout's README.
+    ASSERT_FALSE(DocumentationFile().isEmpty());
+    EXPECT_TRUE(HomePageUrl(TzoHomePage::Top).startsWith("file:///"));
+    EXPECT_TRUE(HomePageUrl(TzoHomePage::Tech).isEmpty());
+    TfrmMain &w = Create();
+    EXPECT_TRUE(w.Action("actHelpHomePageTop")->isVisible());
+    EXPECT_FALSE(w.Action("actHelpHomePageTech")->isVisible());
+    EXPECT_FALSE(w.Action("actHelpHomePageFAQ")->isVisible());
+
+    TzoRegistry &reg = Registry();
+    reg.OpenKey("\\Software\\Halvex\\ZEPH\\HOMEPAGE");
+    reg.WriteString("FAQ", "https://intra.example/db2/faq");
+    reg.WriteString("Tech", "file:///bin/sh"); // a setting never starts a local file
+    reg.CloseKey();
+    EXPECT_EQ(HomePageUrl(TzoHomePage::FAQ), "https://intra.example/db2/faq");
+    EXPECT_FALSE(OpenHomePage(TzoHomePage::Tech));
+    main.reset();
+    TfrmMain &again = Create();
+    EXPECT_TRUE(again.Action("actHelpHomePageFAQ")->isVisible());
 }
 
 TEST_F(MainWindow, LayoutSurvivesARestart)

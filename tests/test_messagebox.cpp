@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -93,6 +95,39 @@ TEST(MessageBoxes, CheckMessageBoxReturnsBoxStates)
     // Closing a question never counts as "yes".
     WhenModal([](QWidget *w) { w->close(); });
     EXPECT_EQ(ShowCheckMessageBox("message", MB::YesNo, checks), IDNO);
+}
+
+TEST(MessageBoxes, CheckBoxesLieBetweenTheTextAndTheButtons)
+{
+    for (const int flags : {MB::OK | MB::IconWarning, MB::YesNo | MB::IconQuestion, MB::OKCancel}) {
+        SCOPED_TRACE(flags);
+        QVector<CheckEntry> checks{{"処理を続行する", true}, {"以降の結果ダイアログを表示しない", false}};
+        QList<QRect> taken, checkRects; // in the box's coordinates
+        QRect buttons;
+        WhenModal([&](QWidget *w) {
+            const auto rectOf = [w](QWidget *child) { return QRect(child->mapTo(w, QPoint(0, 0)), child->size()); };
+            for (QLabel *label : w->findChildren<QLabel *>())
+                if (label->isVisible())
+                    taken << rectOf(label);
+            for (QCheckBox *check : w->findChildren<QCheckBox *>()) {
+                EXPECT_TRUE(check->isVisible());
+                checkRects << rectOf(check);
+            }
+            buttons = rectOf(w->findChild<QDialogButtonBox *>());
+            ClickButton(w, w->findChildren<QPushButton *>().first()->text());
+        });
+        ShowCheckMessageBox("スクリプトを実行しますか？\n二行目の説明", flags, checks);
+        ASSERT_EQ(checkRects.size(), 2);
+        ASSERT_FALSE(taken.isEmpty());
+        for (const QRect &check : checkRects) {
+            for (const QRect &label : taken)
+                EXPECT_FALSE(check.intersects(label));
+            EXPECT_FALSE(check.intersects(buttons));
+            EXPECT_LT(check.bottom(), buttons.top());
+            EXPECT_GT(check.top(), taken.first().top());
+        }
+        EXPECT_FALSE(checkRects[0].intersects(checkRects[1]));
+    }
 }
 
 TEST(MessageBoxes, InputBox)

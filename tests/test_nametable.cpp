@@ -1,4 +1,5 @@
 // The script name table's initial data on the test server: all rows or none.
+#include "db/connectname.h"
 #include "app/core/options.h"
 #include "db/dbcontext.h"
 #include "objects/nametable.h"
@@ -73,7 +74,7 @@ TEST(NameTableEditorLive, CreatesRegistersAndFillsTheTable)
             EXPECT_EQ(editor.cmbSchema->currentText(), list.Db().Connection().CurrentSchema);
             editor.cmbSchema->setEditText(QStringLiteral("NTED"));
             editor.cmbName->setEditText(QStringLiteral("NAMES"));
-            EXPECT_EQ(editor.windowTitle(), QStringLiteral("スクリプト名テーブル編集 - NTED.NAMES @ ") + list.DatabaseName());
+            EXPECT_EQ(editor.windowTitle(), QStringLiteral("スクリプト名テーブル編集 - NTED.NAMES @ ") + DatabaseShortName(list.DatabaseName()));
             {
                 ModalAnswers answers({Press(QStringLiteral("はい"))});
                 EXPECT_TRUE(editor.Register());

@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -138,6 +139,30 @@ TEST_F(ObjectActions, EnablingCopyAndOpenThroughTheRegistry)
     ASSERT_EQ(opened.size(), 2);
     EXPECT_TRUE(opened[1].followAlias);
     EXPECT_EQ(opened[1].topCount, 50);
+}
+
+TEST_F(ObjectActions, DoubleClickAndEnterOpenBeforeTheMenuWasShown)
+{
+    QList<QString> opened;
+    const ScopedWindowFactory tables(Table, [&](TzoContextWindow *, const TzoOpenRequest &r) -> TzoChildWindow * {
+        opened << r.name;
+        return nullptr;
+    });
+    TzoListView *list = window->lstObject;
+    const std::function<void(QTreeWidgetItem *)> gestures[] = {
+        [&](QTreeWidgetItem *) { QTest::keyClick(list, Qt::Key_Return); },
+        [&](QTreeWidgetItem *item) { Q_EMIT list->itemDoubleClicked(item, 0); },
+    };
+    for (const auto &gesture : gestures) {
+        opened.clear();
+        list->clearSelection();
+        EXPECT_FALSE(window->Actions()->Action("actOpen")->isEnabled());
+        QTreeWidgetItem *item = list->topLevelItem(2); // C, a table
+        list->setCurrentItem(item); // as a click selects it
+        EXPECT_TRUE(window->Actions()->Action("actOpen")->isEnabled());
+        gesture(item);
+        EXPECT_EQ(opened, QList<QString>{QStringLiteral("C")});
+    }
 }
 
 TEST_F(ObjectActions, DeleteRunsASecondPassForWhatWasBlocked)

@@ -1,4 +1,6 @@
 #include "app/core/options.h"
+#include "app/core/registry.h"
+#include "db/connectname.h"
 #include "objects/ui/listview.h"
 #include "objects/ui/objectlistwindow.h"
 #include "tests/fakeconnection.h"
@@ -7,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
@@ -88,6 +91,51 @@ TEST_F(ObjectListWindow, TreeAndListsFromTheCatalog)
     // Kind first: kinds under the root, schemas under each kind.
     w->btnTree2->click();
     EXPECT_EQ(w->lstTree->topLevelItem(0)->child(0)->text(0), "TABLE");
+    w->close();
+}
+
+TEST_F(ObjectListWindow, TheDatabaseShowsByItsShortNameAndTheListKeepsItsOrder)
+{
+    REQUIRE_LIVE_DB();
+    const LiveDb db = LiveDbSettings();
+    ASSERT_TRUE(db.database.contains('=')) << "the test database is a connection string";
+    const QString shortName = DatabaseShortName(db.database);
+    EXPECT_FALSE(shortName.contains('='));
+    {
+        // The window was maximized when it last closed.
+        TzoRegistry &reg = Registry();
+        reg.OpenKey(WindowKey("OBJECT"));
+        reg.WriteInteger("WindowState", 2);
+        reg.CloseKey();
+    }
+    auto w = OpenLive();
+    EXPECT_TRUE(w->StartsMaximized());
+    EXPECT_EQ(w->windowTitle(), "オブジェクトリスト - " + w->UserName() + " @ " + shortName);
+    EXPECT_EQ(w->ConnectText(), w->UserName() + " @ " + shortName);
+    QTreeWidgetItem *root = w->lstTree->topLevelItem(0);
+    EXPECT_EQ(root->text(0), shortName);
+    EXPECT_TRUE(root->toolTip(0).contains("Port=")) << root->toolTip(0).toStdString();
+    EXPECT_FALSE(root->toolTip(0).contains(db.password));
+    EXPECT_TRUE(w->IsConnect(w->UserName() + " @ " + db.database)); // as older workspaces stored it
+
+    // Descending by name, and still so after a reload.
+    w->lstTree->setCurrentItem(Child(Child(root, "DB2INST1"), "TABLE"));
+    w->lstObject->SetSortColumn(-1);
+    QStringList names = Names(w->lstObject);
+    QStringList descending = names;
+    std::sort(descending.begin(), descending.end(), [](const QString &a, const QString &b) { return QString::localeAwareCompare(a, b) > 0; });
+    EXPECT_EQ(names.first(), descending.first());
+    w->Reload();
+    EXPECT_EQ(w->lstObject->SortColumn(), -1);
+    EXPECT_EQ(Names(w->lstObject).first(), descending.first());
+    EXPECT_TRUE(w->lstObject->header()->isSortIndicatorShown());
+    EXPECT_EQ(w->lstObject->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    {
+        TzoRegistry &reg = Registry();
+        reg.OpenKey(WindowKey("OBJECT"));
+        reg.WriteInteger("WindowState", 0);
+        reg.CloseKey();
+    }
     w->close();
 }
 

@@ -70,7 +70,7 @@ TEST(ScriptRun, AbbreviatesFailingStatementsOfMoreThanFourLines)
     const TzoScriptRunSummary s = h.runner.Run(entries);
     EXPECT_EQ(h.log, QStringList({"", "スクリプト実行 [ " + entries[0].Path + " ]", "《正常終了》", "《エラー》",
                                   "BAD 1", "2", "3", "  -- (中略) --", "6", "SQL0104N  An unexpected token.",
-                                  "SQLSTATE=42601", "《正常終了》"}));
+                                  "SQLSTATE=42601", "ネイティブエラーコード=-104", "《正常終了》"}));
     EXPECT_EQ(h.marks, QList<int>({3}));
     EXPECT_EQ(s.Errors, 1);
     EXPECT_FALSE(s.Stopped);

@@ -118,6 +118,35 @@ TEST(SharedFuncs, TextHelpers)
     EXPECT_EQ(lines, QStringList({"a", "b"}));
 }
 
+TEST(SharedFuncs, DisplayWidthCountsWideCharactersTwice)
+{
+    const struct {
+        const char *text;
+        int width;
+    } cases[] = {
+        {"", 0},
+        {"PRICE", 5},
+        {"単価", 4},                 // CJK ideographs
+        {"ｶﾅ", 2},                   // half-width katakana: one each
+        {"カナ", 4},                 // full-width katakana
+        {"ＡＢ１", 6},               // full-width Latin and digits
+        {"\"社員_NO\"", 9},          // quotes and ASCII around a wide name
+        {"한글", 4},                 // Hangul
+        {"e\u0301", 1},              // a combining accent takes no column
+        {"\U0001F600", 2},           // an emoji outside the basic plane
+        {"\U00020B9F", 2},           // a CJK extension B ideograph
+        {"é°±", 3},                 // Latin-1: one each
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(DisplayWidth(QString::fromUtf8(c.text)), c.width);
+        const QString padded = PadToWidth(QString::fromUtf8(c.text), 12);
+        EXPECT_EQ(DisplayWidth(padded), qMax(12, c.width));
+    }
+    EXPECT_EQ(PadToWidth(QStringLiteral("単価"), 6), QStringLiteral("単価  "));
+    EXPECT_EQ(PadToWidth(QStringLiteral("LONGNAME"), 4), QStringLiteral("LONGNAME")); // never cut
+}
+
 TEST(SharedFuncs, VariantConversions)
 {
     EXPECT_DOUBLE_EQ(VarToFloatDef(QVariant(), 1.5), 1.5);

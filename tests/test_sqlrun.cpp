@@ -64,6 +64,22 @@ TEST(SqlRunTexts, CaptionsAndElapsedTime)
     EXPECT_EQ(ResultPageCaption(1), "結果");
     EXPECT_EQ(ResultPageCaption(2), "結果2");
     EXPECT_EQ(ElapsedText(3723999), "処理時間：01:02:03");
+    EXPECT_EQ(FetchedRowsText(12, false), "取得件数：12 件");
+    EXPECT_EQ(FetchedRowsText(100, true), "取得件数：100 件以上");
+    EXPECT_EQ(ChangedRowsText(3), "更新件数：3 件");
+    EXPECT_EQ(ChangedRowsText(-1), "");
+}
+
+TEST(SqlRunPlan, TheStatementAtTheCaretLine)
+{
+    const auto plan = PlanSqlRun(Lines("\nSELECT 1\n;\n-- note\nSELECT 2\n  FROM T\n;\n\nVALUES 3"), 0, ";");
+    ASSERT_EQ(plan.size(), 3);
+    const struct {
+        int line, statement;
+    } cases[] = {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 2}, {8, 2}, {20, 2}};
+    for (const auto &c : cases)
+        EXPECT_EQ(StatementAtLine(plan, c.line), c.statement) << "line " << c.line;
+    EXPECT_EQ(StatementAtLine({}, 0), -1);
 }
 
 // Hooks that record what the window would be asked to do.

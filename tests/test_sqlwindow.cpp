@@ -4,6 +4,7 @@
 #include "app/core/options.h"
 #include "editor/ui/memo.h"
 #include "objects/ui/objectlistwindow.h"
+#include "sql/resultmodel.h"
 #include "sql/sqlhistory.h"
 #include "sql/textfile.h"
 #include "sql/ui/explainframe.h"
@@ -16,9 +17,14 @@
 
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QFile>
+#include <QFileDialog>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -119,6 +125,84 @@ TEST_F(SqlWindow, PartialExecutionRunsTheSelectionOnly)
     EXPECT_EQ(window->ResultFrames().size(), 1);
 }
 
+TEST_F(SqlWindow, TextTypedOverASelectionRunsAsTyped)
+{
+    Option.UsePartial = true;
+    // How the old text came to be selected: Ctrl+A, or an error's selection.
+    const std::function<void()> selections[] = {
+        [this] { QTest::keyClick(window->txtSQL, Qt::Key_A, Qt::ControlModifier); },
+        [this] { window->txtSQL->SetSelection(0, 0, 0, 27); }, // the statement, as an error leaves it
+    };
+    for (const auto &select : selections) {
+        CheckBoxAnswerer boxes;
+        Type("SELECT BADCOL FROM EMPLOYEE");
+        select();
+        ASSERT_TRUE(window->txtSQL->hasSelectedText());
+        QTest::keyClicks(window->txtSQL, "VALUES (7)");
+        EXPECT_TRUE(window->txtSQL->SelectionIsEmpty());
+        window->Run();
+        ASSERT_EQ(window->ResultFrames().size(), 1) << window->txtSQL->text().toStdString();
+        EXPECT_TRUE(boxes.shown.isEmpty());
+        EXPECT_EQ(window->ResultFrames()[0]->Model()->rowCount(), 1);
+    }
+}
+
+TEST_F(SqlWindow, StatusSaysRowsFetchedAndChangedAndErrorsCarryTheirCodes)
+{
+    CheckBoxAnswerer boxes;
+    list->Db().ExecSQL("DROP SCHEMA IF EXISTS SQLWIN_ROWS CASCADE");
+    list->Db().ExecSQL("CREATE SCHEMA SQLWIN_ROWS");
+    list->Db().ExecSQL("CREATE TABLE SQLWIN_ROWS.T (N INTEGER)");
+    list->Db().ExecSQL("INSERT INTO SQLWIN_ROWS.T SELECT generate_series(1, 3000)");
+    list->Db().Commit();
+    list->Db().StartTransaction();
+    const struct {
+        const char *sql, *status;
+    } cases[] = {
+        {"SELECT N FROM SQLWIN_ROWS.T WHERE N <= 3", "取得件数：3 件"},
+        {"SELECT N FROM SQLWIN_ROWS.T", "件以上"}, // a first packet of a larger result
+        {"UPDATE SQLWIN_ROWS.T SET N = N WHERE N <= 5", "更新件数：5 件"},
+        {"DELETE FROM SQLWIN_ROWS.T WHERE N > 2990", "更新件数：10 件"},
+    };
+    for (const auto &c : cases) {
+        Type(c.sql);
+        window->Run();
+        EXPECT_TRUE(window->StatusText().startsWith("処理時間：")) << window->StatusText().toStdString();
+        EXPECT_TRUE(window->StatusText().contains(QString::fromUtf8(c.status))) << window->StatusText().toStdString();
+    }
+    boxes.shown.clear();
+    Type("SELECT NOSUCHCOLUMN FROM SQLWIN_ROWS.T");
+    window->Run();
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_TRUE(boxes.shown[0].text.contains("SQLSTATE=42703")) << boxes.shown[0].text.toStdString();
+    EXPECT_TRUE(boxes.shown[0].text.contains("ネイティブエラーコード=")) << boxes.shown[0].text.toStdString();
+    list->Db().Rollback();
+    list->Db().StartTransaction();
+    list->Db().ExecSQL("DROP SCHEMA SQLWIN_ROWS CASCADE");
+}
+
+TEST_F(SqlWindow, CtrlEnterRunsTheStatementAtTheCaret)
+{
+    CheckBoxAnswerer boxes;
+    Type("VALUES (1)\n;\nSELECT BADCOL FROM EMPLOYEE\n;\n-- the third\nVALUES (3), (33)");
+    ASSERT_FALSE(window->actExecCaret->shortcuts().isEmpty());
+    EXPECT_EQ(window->actExecCaret->shortcuts().first(), QKeySequence(Qt::CTRL | Qt::Key_Return));
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->txtSQL->setFocus();
+    window->txtSQL->SetCaret(5, 3);
+    QTest::keyClick(window->txtSQL, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(window->ResultFrames().size(), 1);
+    EXPECT_EQ(window->ResultFrames()[0]->Model()->rowCount(), 2);
+    EXPECT_TRUE(boxes.shown.isEmpty());
+    EXPECT_EQ(window->txtSQL->LineCount(), 6); // the key typed no line break
+    window->txtSQL->SetCaret(0, 0);
+    window->RunAtCaret();
+    ASSERT_EQ(window->ResultFrames().size(), 1);
+    EXPECT_EQ(window->ResultFrames()[0]->Model()->rowCount(), 1);
+}
+
 TEST_F(SqlWindow, BindVariablesAcrossStatementsAreAskedOnce)
 {
     list->Db().ExecSQL("DROP SCHEMA IF EXISTS SQLWIN_BIND CASCADE");
@@ -202,6 +286,62 @@ TEST_F(SqlWindow, FilesOpenSortedAndSave)
     CheckBoxAnswerer boxes;
     EXPECT_TRUE(window->SaveTo(dir.filePath("out.sql")));
     EXPECT_EQ(boxes.Texts(), QStringList({"ファイルに出力しました。"}));
+}
+
+TEST_F(SqlWindow, ClosingWithTypedTextAsksToSaveIt)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("typed.sql");
+    const auto saveAs = [file](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectFile(file);
+        static_cast<QDialog *>(dialog)->accept(); // the file dialog's own accept takes the name
+    };
+    const auto cancelDialog = [](QWidget *modal) { modal->close(); };
+    const QString ask = QStringLiteral("情報が変更されています。保存しますか？");
+    struct Case {
+        const char *name;
+        bool run; // run before closing: the history keeps the text
+        QList<ModalAnswers::Handler> answers;
+        QStringList texts; // the message boxes shown
+        bool closes, saved;
+    };
+    const Case cases[] = {
+        {"no discards", false, {Press("いいえ")}, {ask}, true, false},
+        {"cancel keeps", false, {Press("キャンセル")}, {ask}, false, false},
+        {"yes saves", false, {Press("はい"), saveAs, Press("OK")}, {ask, "ファイルに出力しました。"}, true, true},
+        {"yes, dialog cancelled, keeps", false, {Press("はい"), cancelDialog}, {ask}, false, false},
+        {"run text closes", true, {}, {}, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(file);
+        QPointer<TfrmSQL> w = new TfrmSQL(list.get());
+        w->show();
+        QTest::keyClicks(w->txtSQL, "VALUES (1)");
+        if (c.run) {
+            CheckBoxAnswerer boxes;
+            w->Run();
+        }
+        bool closed = false;
+        {
+            ModalAnswers answers(c.answers);
+            closed = w->close();
+            EXPECT_EQ(answers.texts, c.texts);
+        }
+        EXPECT_EQ(closed, c.closes);
+        EXPECT_EQ(QFile::exists(file), c.saved);
+        if (w)
+            delete w.data();
+    }
+    // Text that was never typed in (nothing, or a file as loaded) closes at once.
+    QPointer<TfrmSQL> w = new TfrmSQL(list.get());
+    WriteTextLines(dir.filePath("a.sql"), {"SELECT 1"});
+    w->LoadFiles({dir.filePath("a.sql")});
+    ModalAnswers none({});
+    EXPECT_TRUE(w->close());
+    EXPECT_TRUE(none.texts.isEmpty());
 }
 
 } // namespace

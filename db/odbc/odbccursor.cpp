@@ -219,6 +219,9 @@ OdbcCursor::OdbcCursor(OdbcConnection *owner, SQLHSTMT stmt, OdbcParamBuffers pa
         if (m_columns.isEmpty()) {
             // No result: the statement handle goes now, but the cursor stays
             // known to its connection until it is destroyed, which forgets it.
+            SQLLEN rows = -1;
+            if (Odbc::Ok(SQLRowCount(m_stmt, &rows)))
+                m_rowsAffected = qint64(rows);
             SQLFreeHandle(SQL_HANDLE_STMT, m_stmt);
             m_stmt = SQL_NULL_HSTMT;
             m_atEnd = true;

@@ -29,6 +29,7 @@ public:
     QVariant Value(int column) override;
     bool ReadPiece(int column, qint64 maxSize, QVariant &piece) override;
     void Close() override;
+    qint64 RowsAffected() const override { return m_rowsAffected; }
 
     // The connection is closing: free the statement now.
     void Detach();
@@ -57,6 +58,7 @@ private:
     QList<DbColumn> m_columns;
     std::vector<Binding> m_bindings;
     int m_blockRows = 1;
+    qint64 m_rowsAffected = -1;
     bool m_blockMode = false;
     bool m_atEnd = false;
     bool m_onRow = false;

@@ -1,4 +1,5 @@
 #include "definitions/ui/form.h"
+#include "db/connectname.h"
 #include "app/core/options.h"
 #include "controls/commandwidgets.h"
 #include "controls/contextwindow.h"
@@ -183,7 +184,7 @@ void TzoForm::ChangedIsNew() { UpdateTitle(); }
 
 QString TzoForm::MakeTitle() const
 {
-    return DefinitionTitle(m_kindWord, m_schema, m_isNew ? QString() : m_name, DatabaseName());
+    return DefinitionTitle(m_kindWord, m_schema, m_isNew ? QString() : m_name, DatabaseShortName(DatabaseName()));
 }
 
 void TzoForm::UpdateTitle()
@@ -239,6 +240,14 @@ void TzoForm::Present(int page)
     if (m_pages)
         m_lastPage = m_pages->currentIndex();
     LoadFromCatalog();
+}
+
+bool TzoForm::ShowPage(int page)
+{
+    if (!m_pages || page < 0 || page >= m_pages->count() || !m_pages->isTabVisible(page))
+        return false;
+    m_pages->setCurrentIndex(page); // PageChanging asks and loads
+    return m_pages->currentIndex() == page;
 }
 
 void TzoForm::SetSourcePage(QWidget *page, TzoMemo *editor)
@@ -304,10 +313,14 @@ void TzoForm::PostReload()
 void TzoForm::WatchChanges()
 {
     const auto mark = [this] { SetChanged(true); };
-    // Each control once, however often a window calls this.
-    const auto fresh = [](QObject *o) {
+    // Each control once, however often a window calls this; never those of
+    // a part that only looks at the object (the data tab's conditions).
+    const auto fresh = [this](QObject *o) {
         if (o->property("zoWatched").toBool())
             return false;
+        for (const QObject *p = o; p && p != this; p = p->parent())
+            if (p->property("zoNotDefinition").toBool())
+                return false;
         o->setProperty("zoWatched", true);
         return true;
     };
@@ -329,12 +342,14 @@ void TzoForm::WatchChanges()
             connect(g, &TzoStringGrid::cellChanged, this, mark);
 }
 
+void TzoForm::KeepOutOfChanges(QWidget *part) { part->setProperty("zoNotDefinition", true); }
+
 void TzoForm::AddStandardActions(const QList<QAction *> &actions)
 {
     for (QAction *a : actions) {
         tolCmd->addAction(a);
         if (QWidget *button = tolCmd->widgetForAction(a)) {
-            button->setFixedWidth(78);
+            button->setFixedWidth(qMax(78, button->sizeHint().width())); // never cut a caption
             if (a == actOutput)
                 if (auto *tb = qobject_cast<QToolButton *>(button))
                     tb->setPopupMode(QToolButton::InstantPopup);

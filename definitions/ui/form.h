@@ -115,6 +115,9 @@ public:
 
     // Shows the window in the main window on the given tab and loads it.
     void Present(int page = 0);
+    // Turns an open window to the tab as a click on it would (asking first
+    // when changed); false when it stays where it was.
+    bool ShowPage(int page);
     // Becoming active selects this window's database in the shell's selector.
     void Activated() override;
     // Reads the definition from the catalog into the controls, then saves
@@ -185,6 +188,8 @@ protected:
     bool PageActive(const QWidget *page) const;
     // Every tracked control's and grid's edits set Changed.
     void WatchChanges();
+    // The part's controls (a filter, a search) never set Changed.
+    void KeepOutOfChanges(QWidget *part);
 
 private:
     void PageChanging(int index);

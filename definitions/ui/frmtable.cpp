@@ -228,18 +228,24 @@ void TfrmTable::BuildDataTab()
     fraData = new TfraData(split);
     PassOnStatus(fraData);
     v->addWidget(split, 1);
+    // The conditions filter the data; they are no part of the definition.
+    KeepOutOfChanges(tabData);
     connect(cmbWhere->lineEdit(), &QLineEdit::returnPressed, this, Guarded([this] { RunDataQuery(); }));
     connect(txtCount, &QLineEdit::returnPressed, this, Guarded([this] { RunDataQuery(); }));
 }
 
 TzoChildWindow *TfrmTable::Open(TzoContextWindow *objectList, const TzoOpenRequest &request)
 {
-    if (!request.name.isEmpty())
-        if (TzoForm *open = TzoForm::FindOpen({ObjectKind::Table, request.schema, request.name, objectList->DatabaseName()}, true))
-            return open;
-    auto *w = new TfrmTable(objectList, request.schema, request.name, request.topCount);
     static const int pages[] = {0, 1, 2, 5, 4};
-    w->Present(request.page >= 0 && request.page < 5 ? pages[request.page] : 0);
+    const int page = request.page >= 0 && request.page < 5 ? pages[request.page] : 0;
+    if (!request.name.isEmpty())
+        if (TzoForm *open = TzoForm::FindOpen({ObjectKind::Table, request.schema, request.name, objectList->DatabaseName()}, true)) {
+            if (request.selectPage)
+                open->ShowPage(page);
+            return open;
+        }
+    auto *w = new TfrmTable(objectList, request.schema, request.name, request.topCount);
+    w->Present(page);
     return w;
 }
 
@@ -608,6 +614,7 @@ bool TfrmTable::RunDataQuery()
 {
     if (IsNew())
         return false;
+    grdWhere->CommitEdit(); // a value still in the cell editor counts
     TzoDataQueryInput in;
     in.schema = Schema();
     in.table = ObjectName();

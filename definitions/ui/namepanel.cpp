@@ -14,6 +14,9 @@ TzoNamePanel AddNamePanel(QWidget *window, QVBoxLayout *layout)
     row->addWidget(new QLabel(QStringLiteral("スキーマ"), window));
     panel.schema = new QComboBox(window);
     panel.schema->setEditable(true);
+    // Wide enough for a schema name however empty the box starts.
+    panel.schema->setMinimumContentsLength(18);
+    panel.schema->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     row->addWidget(panel.schema);
     row->addWidget(new QLabel(QStringLiteral("名前"), window));
     panel.name = new QLineEdit(window);

@@ -1,4 +1,5 @@
 #include "editor/ui/codeassist.h"
+#include "controls/fonts.h"
 #include "app/core/options.h"
 #include "controls/guard.h"
 #include "controls/images.h"
@@ -18,9 +19,7 @@ constexpr int PageRows = 8, ScrollRows = 6;
 
 QFont AssistFont()
 {
-    QFont f(QStringLiteral("ＭＳ ゴシック"), 10);
-    f.setStyleHint(QFont::TypeWriter);
-    return f;
+    return InstalledFont(QStringLiteral("ＭＳ ゴシック"), 10, true);
 }
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "editor/ui/memo.h"
+#include "controls/fonts.h"
 #include "controls/guard.h"
 #include "editor/codeassisthost.h"
 #include "editor/macrolist.h"
@@ -24,16 +25,14 @@ QList<TzoMemo *> &LiveEditors()
 
 const QColor SelectionBack(0, 0, 128); // navy
 
-// The stored font name may not exist here (FixedSys is a Windows font): ask
-// for it with a fixed-pitch hint and hand the kit the family actually found.
+// The stored font name may not exist here (FixedSys is a Windows font): an
+// installed Japanese monospace font stands in, and the kit gets the family found.
 QFont ResolveFont(const QString &name, int size)
 {
-    QFont f(name);
-    f.setStyleHint(QFont::TypeWriter);
-    f.setFixedPitch(true);
-    f.setPointSize(size > 0 ? size : 10);
+    QFont f = InstalledFont(name, size, true);
     const QFontInfo info(f);
-    if (!info.fixedPitch()) {
+    // CJK monospace fonts are dual-width: not "fixed pitch" to the matcher, but meant for this.
+    if (!info.fixedPitch() && info.family() != JapaneseFallbackFamily(true)) {
         QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         fixed.setPointSize(f.pointSize());
         return fixed;
@@ -311,7 +310,7 @@ void TzoMemo::keyPressEvent(QKeyEvent *e)
         }
         if (HandleCaretLimits(e))
             return;
-        const bool multiLine = hasSelectedText() &&
+        const bool multiLine = !SelectionIsEmpty() &&
                                SendScintilla(SCI_LINEFROMPOSITION, SendScintilla(SCI_GETSELECTIONSTART)) !=
                                    SendScintilla(SCI_LINEFROMPOSITION, SendScintilla(SCI_GETSELECTIONEND));
         if ((e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) && multiLine && !isReadOnly() &&
@@ -442,6 +441,8 @@ void TzoMemo::UpdateUi(int updated)
     if (m_ruler)
         m_ruler->update();
 }
+
+bool TzoMemo::SelectionIsEmpty() const { return SendScintilla(SCI_GETSELECTIONEMPTY) != 0; }
 
 void TzoMemo::CloseAssist()
 {

@@ -43,6 +43,9 @@ public:
     QString LineText(int line) const override; // without the line end
     QStringList Lines() const;
     void GetCaret(int &line, int &index) const;
+    // Whether nothing is selected, asked of the editor itself: the kit's
+    // hasSelectedText() keeps saying yes after typing over a selection.
+    bool SelectionIsEmpty() const;
     void SetCaret(int line, int index);
     long PositionOf(int line, int index) const;
     void LineIndexOf(long position, int &line, int &index) const;
@@ -129,7 +132,7 @@ private:
     // QScintilla's isReadOnly(), text(), hasSelectedText() and selectedText().
     bool IsReadOnly() const override { return isReadOnly(); }
     QString Text() const override { return text(); }
-    bool HasSelection() const override { return hasSelectedText(); }
+    bool HasSelection() const override { return !SelectionIsEmpty(); }
     QString SelectedText() const override { return selectedText(); }
 
     void StyleNeeded(int position);

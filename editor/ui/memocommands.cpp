@@ -46,7 +46,7 @@ void TzoMemo::RunLineCommand(LineCommand command)
     if (isReadOnly())
         return;
     const bool box = SendScintilla(SCI_SELECTIONISRECTANGLE);
-    const bool selected = box || hasSelectedText();
+    const bool selected = box || !SelectionIsEmpty();
     if (!selected && command != LineCommand::Comment)
         return;
 
@@ -162,7 +162,7 @@ bool TzoMemo::FormatWith(const std::function<QString(const QString &)> &formatte
         }
     }
     long start = 0, end = SendScintilla(SCI_GETLENGTH);
-    if (hasSelectedText()) {
+    if (!SelectionIsEmpty()) {
         // Whole lines: from the start of the first to the end of the last, a
         // selection that ends at the start of a line not counting that line.
         const int first = int(SendScintilla(SCI_LINEFROMPOSITION, SendScintilla(SCI_GETSELECTIONSTART)));

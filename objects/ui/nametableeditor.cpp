@@ -1,4 +1,5 @@
 #include "objects/ui/nametableeditor.h"
+#include "db/connectname.h"
 #include "app/core/options.h"
 #include "controls/guard.h"
 #include "controls/messagebox.h"
@@ -143,7 +144,7 @@ void TfrmNameTable::UpdateCaption()
 {
     setWindowTitle(QStringLiteral("スクリプト名テーブル編集 - ") + cmbSchema->currentText().trimmed() + QLatin1Char('.') +
                    cmbName->currentText().trimmed() + QStringLiteral(" @ ") +
-                   (m_list ? m_list->DatabaseName() : QString()));
+                   (m_list ? DatabaseShortName(m_list->DatabaseName()) : QString()));
 }
 
 void TfrmNameTable::LoadRows()

@@ -146,6 +146,9 @@ TzoObjectActions::TzoObjectActions(TfrmObject *window) : QObject(window), m_wind
     for (QAction *a : m_actions)
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(m_menu, &QMenu::aboutToShow, this, Guarded(this, &TzoObjectActions::UpdateActions));
+    // Double click, Enter and the shortcuts work before the menu was ever opened.
+    connect(window->lstObject, &QTreeWidget::itemSelectionChanged, this, Guarded(this, &TzoObjectActions::UpdateEnabled));
+    connect(window->lstTree, &QTreeWidget::currentItemChanged, this, Guarded(this, &TzoObjectActions::UpdateEnabled));
     CopyActionShortcuts();
     UpdateActions();
 }
@@ -176,7 +179,7 @@ bool TzoObjectActions::KindNodeSelected(int *kind) const
     return true;
 }
 
-void TzoObjectActions::UpdateActions()
+void TzoObjectActions::UpdateEnabled()
 {
     int kind = 0;
     const bool kindNode = KindNodeSelected(&kind);
@@ -194,6 +197,12 @@ void TzoObjectActions::UpdateActions()
         routine = routine || k == ObjectKind::Procedure || k == ObjectKind::Function || k == ObjectKind::Trigger;
     }
     Action("actComment")->setEnabled(routine);
+}
+
+void TzoObjectActions::UpdateActions()
+{
+    UpdateEnabled();
+    const bool anySelected = !m_window->lstObject->selectedItems().isEmpty();
 
     // The report and user command submenus copy the main window's items.
     auto copyItems = [this](QMenu *target, QMenu *source, bool report) {
@@ -217,7 +226,7 @@ void TzoObjectActions::UpdateActions()
     };
     copyItems(m_mnuReport, AppShell() ? AppShell()->ReportMenu() : nullptr, true);
     copyItems(m_mnuCommand, AppShell() ? AppShell()->UserCommandMenu() : nullptr, false);
-    m_mnuReport->setEnabled(!m_mnuReport->isEmpty() && !selected.isEmpty());
+    m_mnuReport->setEnabled(!m_mnuReport->isEmpty() && anySelected);
     m_mnuCommand->setEnabled(!m_mnuCommand->isEmpty());
 }
 
@@ -298,12 +307,14 @@ void TzoObjectActions::ForEachSelectedWhile(bool scrollIntoView, const std::func
         TzoListView *list;
         bool blocked;
         TfrmObject *window;
+        TzoObjectActions *actions;
         ~Restore()
         {
             list->blockSignals(blocked);
             window->ShowObjectCount();
+            actions->UpdateEnabled(); // the items were deselected while the list was quiet
         }
-    } restore{list, list->blockSignals(true), m_window};
+    } restore{list, list->blockSignals(true), m_window, this};
     const int count = int(items.size());
     for (int i = 0; i < count; ++i) {
         if (EscapePressed())
@@ -411,6 +422,7 @@ void TzoObjectActions::Cross()
         r.schema = item->text(1);
         r.name = item->text(0);
         r.page = 3;
+        r.selectPage = true;
         QString why;
         if (!OpenObjectWindow(m_window, r, &why) && !why.isEmpty() && !notes.contains(why))
             notes << why;

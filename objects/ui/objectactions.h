@@ -25,8 +25,10 @@ public:
 
     QMenu *Menu() const { return m_menu; }
     QAction *Action(const QString &name) const { return m_actions.value(name); }
-    // The enabling of the items, as the menu opens.
+    // The enabling of the items and the copied report and command items, as the menu opens.
     void UpdateActions();
+    // The enabling alone: on every selection change and window activation.
+    void UpdateEnabled();
     // The main window's shortcuts for the actions of the same names.
     void CopyActionShortcuts();
     // The list's copy and paste keys (the main window's edit copy and paste

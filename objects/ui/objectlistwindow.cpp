@@ -3,6 +3,7 @@
 #include "app/core/commandline.h"
 #include "app/core/options.h"
 #include "app/core/registry.h"
+#include "db/connectname.h"
 #include "controls/commandwidgets.h"
 #include "controls/guard.h"
 #include "controls/images.h"
@@ -55,8 +56,8 @@ TfrmObject::TfrmObject(const QString &password, const QString &user, const QStri
 
     SetKind(WindowImage);
     setWindowIcon(MainImage(WindowImage));
-    setWindowTitle("オブジェクトリスト - " + UserName() + " @ " + DatabaseName());
-    SetTaskCaption(UserName() + "@" + DatabaseName());
+    setWindowTitle("オブジェクトリスト - " + ConnectText());
+    SetTaskCaption(UserName() + "@" + DatabaseShortName(DatabaseName()));
     CreateWidgets();
     m_actions = new TzoObjectActions(this);
 
@@ -232,6 +233,7 @@ void TfrmObject::OpenObject(int kind, const QString &schema, const QString &name
 }
 
 QMenu *TfrmObject::MergedMenu() const { return m_actions ? m_actions->Menu() : nullptr; }
+void TfrmObject::Activated() { m_actions->UpdateEnabled(); }
 void TfrmObject::RefreshUserCommandMenu() { m_actions->UpdateActions(); }
 void TfrmObject::RefreshReportMenu() { m_actions->UpdateActions(); }
 
@@ -319,7 +321,7 @@ void TfrmObject::UpdateLevelHints()
 void TfrmObject::BuildObjectTree()
 {
     ObjectTreeInput in;
-    in.databaseName = DatabaseName();
+    in.databaseName = DatabaseShortName(DatabaseName());
     m_db->ListSchemas(in.schemas);
     in.userName = UserName();
     in.userFirst = Option.UserFirst;
@@ -342,6 +344,7 @@ void TfrmObject::BuildObjectTree()
             return item;
         };
     QTreeWidgetItem *root = add(tree.root, nullptr);
+    root->setToolTip(0, ConnectToolTip());
     QTreeWidgetItem *selected = root;
     for (int index : tree.selectedPath)
         if (index < selected->childCount())
@@ -552,6 +555,7 @@ void TfrmObject::ReadLayout()
     reg.OpenKey(WindowKey("OBJECT"));
     const int treeWidth = std::max(30, reg.ReadIntDef("TreeWidth", 200));
     resize(reg.ReadIntDef("Width", 800), reg.ReadIntDef("Height", 500));
+    SetStartsMaximized(reg.ReadIntDef("WindowState", 0) == 2);
     reg.CloseKey();
     m_splitter->setSizes({treeWidth, std::max(100, width() - treeWidth)});
 }

@@ -60,6 +60,7 @@ public:
     QString ColumnKeyPrefix() const { return m_columnKeyPrefix; }
     TzoObjectActions *Actions() const { return m_actions; }
     QMenu *MergedMenu() const override;
+    void Activated() override; // the paste item follows what other windows copied
     void RefreshUserCommandMenu() override;
     void RefreshReportMenu() override;
     void SetDisplayMode(int mode); // 2 asks for the schema setting first

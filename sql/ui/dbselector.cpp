@@ -27,7 +27,7 @@ TzoContextWindow *ContextOfEntry(const QString &entry, TzoContextWindow *fallbac
     if (Shell *main = AppShell())
         if (TzoContextWindow *context = main->FindObjectList(entry))
             return context;
-    return fallback && fallback->ConnectText() == entry ? fallback : nullptr;
+    return fallback && fallback->IsConnect(entry) ? fallback : nullptr;
 }
 
 TzoDBContext *DbOf(TzoContextWindow *context)
@@ -41,6 +41,9 @@ bool ReloadDatabaseCombo(QComboBox *combo, const QString &selected, TzoContextWi
     combo->clear();
     const QStringList entries = DatabaseEntries(fallback);
     combo->addItems(entries);
+    for (int i = 0; i < entries.size(); ++i)
+        if (TzoContextWindow *context = ContextOfEntry(entries[i], fallback))
+            combo->setItemData(i, context->ConnectToolTip(), Qt::ToolTipRole);
     const int index = int(entries.indexOf(selected));
     combo->setCurrentIndex(index);
     return index >= 0;

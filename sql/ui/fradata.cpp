@@ -1,4 +1,5 @@
 #include "sql/ui/fradata.h"
+#include "controls/fonts.h"
 #include "controls/commandwidgets.h"
 #include "controls/guard.h"
 #include "sql/ui/resultviewmodel.h"
@@ -379,11 +380,7 @@ void TfraData::AfterOpen()
 
 void TfraData::ApplyGridSettings()
 {
-    QFont font(Option.DataFontName.isEmpty() ? QStringLiteral("Monospace") : Option.DataFontName);
-    if (Option.DataFontSize > 0)
-        font.setPointSize(Option.DataFontSize);
-    font.setFixedPitch(true);
-    font.setStyleHint(QFont::Monospace);
+    const QFont font = InstalledFont(Option.DataFontName, Option.DataFontSize, true);
     for (QTableView *grid : {grdData1, grdData2}) {
         grid->setFont(font);
         grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 6);

@@ -37,6 +37,18 @@
 
 static const QString SqlSettingsName = QStringLiteral("EXECSQL");
 
+// A key the main window's actions (stored shortcuts, user commands) hold already.
+static bool ShortcutTaken(const QKeySequence &key)
+{
+    QWidget *main = ShellDialogParent();
+    if (!main)
+        return false;
+    for (const QAction *a : main->findChildren<QAction *>())
+        if (a->objectName() != QLatin1String("actExecCaret") && a->shortcuts().contains(key))
+            return true;
+    return false;
+}
+
 TfrmSQL::TfrmSQL(TzoContextWindow *context, QWidget *parent) : TzoChildWindow(context, parent)
 {
     setObjectName(QStringLiteral("frmSQL"));
@@ -69,6 +81,9 @@ void TfrmSQL::CreateWidgets()
                      QStringLiteral("入力したSQL文を実行します。|入力したSQL文を実行します。"
                                     "複数のSQLを実行する場合は/(スラッシュ)行で区切ります。"),
                      28);
+    actExecCaret = action("actExecCaret", QStringLiteral("カーソル位置の文を実行(&T)"),
+                          QStringLiteral("カーソル位置のSQL文だけを実行します。|カーソル位置のSQL文(前後の区切り行の間)だけを実行します。"),
+                          -1);
     actPrev = action("actPrev", QStringLiteral("前(&P)"), QStringLiteral("前の履歴を表示します。|前の履歴を表示します。"), 35);
     actNext = action("actNext", QStringLiteral("次(&N)"), QStringLiteral("次の履歴を表示します。|次の履歴を表示します。"), 36);
     actLog = action("actLog", QStringLiteral("履歴(&L)"),
@@ -81,9 +96,21 @@ void TfrmSQL::CreateWidgets()
         actExec->setShortcut(QKeySequence(Qt::Key_F5));
         actExec->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(actExec);
+    } else {
+        // F5 reaches this action through the main window's refresh: the menu still names it.
+        actExec->setText(actExec->text() + QStringLiteral("\tF5"));
+        actExec->setIconText(QStringLiteral("実行"));
     }
+    // Ctrl+Enter, as in other SQL tools, unless a stored shortcut holds that key.
+    QList<QKeySequence> caretKeys;
+    for (const QKeySequence &key : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)})
+        if (!ShortcutTaken(key))
+            caretKeys << key;
+    actExecCaret->setShortcuts(caretKeys);
+    actExecCaret->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(actExecCaret);
     mnuSQL = new QMenu(QStringLiteral("SQL実行(&O)"), this);
-    mnuSQL->addActions({actExec, actPrev, actNext, actLog, actOpen, actSave});
+    mnuSQL->addActions({actExec, actExecCaret, actPrev, actNext, actLog, actOpen, actSave});
 
     QToolBar *tolCmd = AddCommandBar(this, layout, mnuSQL);
     tolCmd->addActions({actExec, actPrev, actNext, actLog, actExit});
@@ -150,6 +177,7 @@ void TfrmSQL::CreateWidgets()
     layout->addWidget(m_splSQL, 1);
 
     connect(actExec, &QAction::triggered, this, Guarded(this, &TfrmSQL::Run));
+    connect(actExecCaret, &QAction::triggered, this, Guarded(this, &TfrmSQL::RunAtCaret));
     connect(actPrev, &QAction::triggered, this, Guarded(this, &TfrmSQL::HistoryPrev));
     connect(actNext, &QAction::triggered, this, Guarded(this, &TfrmSQL::HistoryNext));
     connect(actLog, &QAction::triggered, this, Guarded(this, &TfrmSQL::ShowHistory));
@@ -160,6 +188,7 @@ void TfrmSQL::CreateWidgets()
     connect(btnShowDesign, &QToolButton::toggled, this, Guarded(this, &TfrmSQL::ShowDesigner));
     connect(cmbDBName, &QComboBox::textActivated, this, Guarded(this, &TfrmSQL::BindDatabase));
     connect(txtSQL, &QsciScintilla::textChanged, this, Guarded(this, &TfrmSQL::UpdateActions));
+    connect(txtSQL, &QsciScintilla::textChanged, this, [this] { m_unsaved = true; });
     connect(txtSeparater, &QLineEdit::textEdited, this, Guarded([this](const QString &text) {
         const int pos = txtSeparater->cursorPosition();
         txtSeparater->setText(AsciiUpper(text));
@@ -224,6 +253,7 @@ void TfrmSQL::SetEditorText(const QString &text)
 {
     txtSQL->setText(text);
     txtSQL->setModified(false);
+    m_unsaved = false;
     txtSQL->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
     txtSQL->SetCaret(0, 0);
     txtSQL->ensureLineVisible(0);

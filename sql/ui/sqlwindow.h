@@ -37,6 +37,8 @@ public:
     // "実行(&E)" (F5): runs the editor text (or the selection with UsePartial),
     // or explains its first statement when the explain button is down.
     void Run();
+    // Ctrl+Enter: the statement at the caret alone (between its separator lines).
+    void RunAtCaret();
     // History: older / newer entry, the history window.
     void HistoryPrev();
     void HistoryNext();
@@ -48,7 +50,11 @@ public:
     void LoadFiles(QStringList paths);
     bool SaveTo(const QString &path);
     void OpenFiles();
-    void SaveFile();
+    // The save dialog; false when it was cancelled or the file not written.
+    bool SaveFile();
+    // Text typed since the last run, load or save: closing asks to save it.
+    bool HasUnsavedText() const;
+    bool CanClose() override;
 
     // Binds the window to the object list window of a selector entry.
     void BindDatabase(const QString &entry);
@@ -66,7 +72,7 @@ public:
     TzoCodeAssistCatalog *CodeAssistCatalog() override;
     QString CodeAssistSchema() const override;
 
-    QAction *actExec, *actPrev, *actNext, *actLog, *actOpen, *actSave, *actExit;
+    QAction *actExec, *actExecCaret, *actPrev, *actNext, *actLog, *actOpen, *actSave, *actExit;
     QToolButton *btnShowDesign = nullptr, *btnExplan = nullptr;
     QComboBox *cmbDBName = nullptr;
     QLineEdit *txtSeparater = nullptr;
@@ -87,6 +93,7 @@ private:
     void UpdateActions();
     void ShowStatus(const QString &text);
     void ResetResults();
+    void RunText(bool atCaret);
     void RunExplain(const QStringList &lines, int offset);
     // Shows the run's bind variables; false when values must be typed first.
     bool BindParameters(const QStringList &names, TzoBindRows &rows);
@@ -108,10 +115,12 @@ private:
     TzoDBContext *m_db = nullptr;
     std::unique_ptr<TzoCodeAssistCatalog> m_catalog;
     QString m_database, m_status;
+    QString m_rowsText; // the last statement's rows fetched or changed
     QSplitter *m_splSQL = nullptr, *m_splParam = nullptr;
     QStackedWidget *m_resultStack = nullptr;
     QList<TfraData *> m_frames;
     TfraData *m_currentFrame = nullptr;
     bool m_designedUsed = false;
+    bool m_unsaved = false; // typed since the last run, load or save
     int m_historyPos = -1;
 };

@@ -9,6 +9,7 @@
 #include "editor/ui/codeassist.h"
 #include "editor/ui/memo.h"
 #include "sql/sqlerrorpos.h"
+#include "sql/resultmodel.h"
 #include "sql/sqlhistory.h"
 #include "sql/sqltext.h"
 #include "sql/textfile.h"
@@ -45,22 +46,41 @@ void TfrmSQL::ResetResults()
     m_currentFrame = nullptr;
 }
 
-void TfrmSQL::Run()
+void TfrmSQL::Run() { RunText(false); }
+
+void TfrmSQL::RunAtCaret() { RunText(true); }
+
+void TfrmSQL::RunText(bool atCaret)
 {
     TzoWaitCursor wait;
     if (txtSQL->isModified() && Option.SQLBuf > 0 && AddToSqlHistory(txtSQL->Lines()))
         m_historyPos = 0;
     txtSQL->setModified(false);
+    m_unsaved = false; // the history keeps it
     ResetResults();
     if (!txtSeparater->text().trimmed().isEmpty())
         Option.Separator = txtSeparater->text().trimmed(); // for the whole program
 
     QStringList lines = txtSQL->Lines();
     int offset = 0;
-    if (Option.UsePartial && txtSQL->hasSelectedText()) {
+    // The selection only while there is one: typing over it leaves none.
+    if (!atCaret && Option.UsePartial && !txtSQL->SelectionIsEmpty()) {
         int lineTo, indexFrom, indexTo;
         txtSQL->GetSelection(offset, indexFrom, lineTo, indexTo);
         lines = SplitTextLines(txtSQL->selectedText());
+    }
+    if (atCaret) {
+        // The statement between the separator lines around the caret.
+        int line = 0, index = 0;
+        txtSQL->GetCaret(line, index);
+        const QList<TzoSqlStatement> all = PlanSqlRun(lines, 0, CurrentSeparatorText());
+        const int at = StatementAtLine(all, line);
+        if (at < 0) {
+            CloseCodeAssist(txtSQL);
+            return;
+        }
+        offset = all[at].FirstLine;
+        lines = lines.mid(offset, all[at].LastLine - offset + 1);
     }
     if (btnExplan->isChecked())
         RunExplain(lines, offset);
@@ -150,14 +170,33 @@ bool TfrmSQL::Execute(const TzoSqlStatement &statement, const QStringList &value
     }
     m_frames << frame;
     m_currentFrame = frame;
+    m_rowsText.clear();
     frame->CloseData();
     frame->SetSQL(statement.Text);
     frame->SetParams(values, !statement.ParamNames.isEmpty());
     frame->Reload();
     frame->Open();
     const bool result = frame->Model()->columnCount() > 0;
-    if (!result)
+    if (result) {
+        m_rowsText = FetchedRowsText(frame->Model()->FetchedRows(), !frame->Model()->AllFetched());
+        // Scrolling fetches more: the count follows while this is the last result.
+        if (!frame->Model()->property("zoRowsCounted").toBool()) {
+            frame->Model()->setProperty("zoRowsCounted", true);
+            connect(frame->Model(), &QAbstractItemModel::rowsInserted, this, [this, frame] {
+            if (frame != m_currentFrame || m_status.isEmpty() || !frame->Model())
+                return;
+            const QString rows = FetchedRowsText(frame->Model()->FetchedRows(), !frame->Model()->AllFetched());
+            if (!m_rowsText.isEmpty() && m_status.endsWith(m_rowsText)) {
+                m_status.chop(m_rowsText.size());
+                m_rowsText = rows;
+                ShowStatus(m_status + rows);
+            }
+        });
+        }
+    } else {
+        m_rowsText = ChangedRowsText(frame->Model()->RowsAffected());
         frame->CloseData();
+    }
     return result;
 }
 
@@ -191,7 +230,7 @@ bool TfrmSQL::ReportError(const TzoSqlStatement &statement, const DbError &error
     txtSQL->setFocus();
     const TzoTextRange range = ErrorSelection(txtSQL->Lines(), statement.FirstLine, statement.LastLine, error);
     SelectRange(range.LineFrom, range.IndexFrom, range.LineTo, range.IndexTo);
-    const QString text = error.Message().isEmpty() ? error.SqlState() : error.Message();
+    const QString text = error.Report(); // with the SQLSTATE and the native code
     if (!offerContinue) {
         ShowMessageBox(text, MB::OK | MB::IconWarning);
         return continueFlag;
@@ -201,7 +240,10 @@ bool TfrmSQL::ReportError(const TzoSqlStatement &statement, const DbError &error
     return checks[0].checked;
 }
 
-void TfrmSQL::ShowElapsed(qint64 milliseconds) { ShowStatus(ElapsedText(milliseconds)); }
+void TfrmSQL::ShowElapsed(qint64 milliseconds)
+{
+    ShowStatus(m_rowsText.isEmpty() ? ElapsedText(milliseconds) : ElapsedText(milliseconds) + QStringLiteral("　") + m_rowsText);
+}
 
 void TfrmSQL::SelectRange(int lineFrom, int indexFrom, int lineTo, int indexTo)
 {
@@ -273,6 +315,7 @@ void TfrmSQL::LoadFiles(QStringList paths)
     }
     SetEditorText(all.join(u'\n'));
     txtSQL->setModified(true); // a run records it in the history
+    m_unsaved = false;
     m_historyPos = -1;
 }
 
@@ -283,6 +326,7 @@ bool TfrmSQL::SaveTo(const QString &path)
         ShowMessageBox(error, MB::OK | MB::IconWarning);
         return false;
     }
+    m_unsaved = false;
     ShowMessageBox(QStringLiteral("ファイルに出力しました。"), MB::OK | MB::IconInformation);
     return true;
 }
@@ -294,9 +338,20 @@ void TfrmSQL::OpenFiles()
         LoadFiles(paths);
 }
 
-void TfrmSQL::SaveFile()
+bool TfrmSQL::SaveFile()
 {
     const QString path = QFileDialog::getSaveFileName(this, QString(), QStringLiteral("Script.sql"), SqlFileFilter);
-    if (!path.isEmpty())
-        SaveTo(path);
+    return !path.isEmpty() && SaveTo(path);
+}
+
+bool TfrmSQL::HasUnsavedText() const { return m_unsaved && !txtSQL->text().trimmed().isEmpty(); }
+
+bool TfrmSQL::CanClose()
+{
+    if (!HasUnsavedText())
+        return true;
+    const int r = ShowMessageBox(QStringLiteral("情報が変更されています。保存しますか？"), MB::YesNoCancel | MB::IconQuestion);
+    if (r == IDYES)
+        return SaveFile(); // a cancelled dialog or a failed write keeps the window
+    return r == IDNO;
 }
