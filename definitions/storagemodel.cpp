@@ -296,7 +296,7 @@ void AddClauses(const TzoStorageModel &m, const TzoScriptContext &c, const TzoSt
                 const TzoPartition &p = m.partitions[i];
                 if (p.name.trimmed().isEmpty())
                     break;
-                QString line = QStringLiteral("    PART ") + c.Quote(p.name.trimmed());
+                QString line = QStringLiteral("    PART ") + c.QuoteTyped(p.name);
                 if (!p.lowValue.trimmed().isEmpty())
                     line += QStringLiteral(" STARTING(") + p.lowValue.trimmed() + QStringLiteral(") ")
                             + (p.lowInclusive ? QString() : QStringLiteral("EXCLUSIVE "));

@@ -71,7 +71,7 @@ QString TzoTableGenerator::ConstraintBody(const TzoTableConstraint &k, const Tzo
 
 QString TzoTableGenerator::ColumnLine(const TzoTableColumn &col, const TzoScriptContext &c, bool identityByDefault)
 {
-    QString line = c.Quote(col.name.trimmed()).leftJustified(31) + TypeWithLength(col);
+    QString line = c.QuoteTyped(col.name.trimmed()).leftJustified(31) + TypeWithLength(col);
     if (!col.defaultValue.trimmed().isEmpty()) {
         if (col.HasIdentity()) {
             const bool byDefault = identityByDefault || col.generated == QLatin1String("D");
@@ -137,7 +137,7 @@ QStringList TzoTableGenerator::CreateScript(const TzoTableModel &m, const TzoScr
     for (const TzoTableColumn &col : m.columns) {
         if (col.name.trimmed().isEmpty() || col.comment.trimmed().isEmpty())
             continue;
-        lines << QStringLiteral("COMMENT ON COLUMN ") + qualified + QLatin1Char('.') + c.Quote(col.name.trimmed())
+        lines << QStringLiteral("COMMENT ON COLUMN ") + qualified + QLatin1Char('.') + c.QuoteTyped(col.name.trimmed())
                      + QStringLiteral(" IS ") + QuoteStr(col.comment);
         lines << c.separator;
     }
@@ -218,7 +218,7 @@ TzoStatementList TzoTableGenerator::AlterStatements(const TzoTableModel &loaded,
             const TzoTableColumn *was = loaded.ColumnByTag(col.tag);
             if (!was)
                 continue;
-            const QString q = c.Quote(was->name.trimmed());
+            const QString q = c.QuoteTyped(was->name.trimmed());
             if (col.type != was->type || col.length != was->length)
                 list.AddStatement({head, QStringLiteral("ALTER ") + q + QStringLiteral(" SET DATA TYPE ") + col.type
                                              + (col.length.trimmed().isEmpty() ? QString()
@@ -239,7 +239,7 @@ TzoStatementList TzoTableGenerator::AlterStatements(const TzoTableModel &loaded,
                 list.AddStatement({head, QStringLiteral("ALTER ") + q
                                              + (col.notNull ? QStringLiteral(" SET NOT NULL") : QStringLiteral(" DROP NOT NULL"))});
         } else if (!col.name.trimmed().isEmpty()) {
-            const QString q = c.Quote(col.name.trimmed());
+            const QString q = c.QuoteTyped(col.name.trimmed());
             QString clause = QStringLiteral("ADD ") + q + QLatin1Char(' ') + TypeWithLength(col);
             if (!col.defaultValue.trimmed().isEmpty())
                 clause += col.HasIdentity() ? QStringLiteral(" GENERATED ALWAYS AS ") + col.defaultValue
@@ -259,8 +259,8 @@ TzoStatementList TzoTableGenerator::AlterStatements(const TzoTableModel &loaded,
         const TzoTableColumn *was = col.tag > 0 ? loaded.ColumnByTag(col.tag) : nullptr;
         if (!was || col.name.trimmed() == was->name.trimmed() || col.name.trimmed().isEmpty())
             continue;
-        list.AddStatement(head + QStringLiteral(" RENAME COLUMN ") + c.Quote(was->name.trimmed()) + QStringLiteral(" TO ")
-                          + c.Quote(col.name.trimmed()));
+        list.AddStatement(head + QStringLiteral(" RENAME COLUMN ") + c.QuoteTyped(was->name.trimmed()) + QStringLiteral(" TO ")
+                          + c.QuoteTyped(col.name.trimmed()));
     }
     // 4. Further storage statements.
     QStringList further;
@@ -275,7 +275,7 @@ TzoStatementList TzoTableGenerator::AlterStatements(const TzoTableModel &loaded,
         const TzoTableColumn *was = col.tag > 0 ? loaded.ColumnByTag(col.tag) : nullptr;
         const QString before = was ? was->comment : QString();
         if (col.comment != before)
-            list.AddStatement(QStringLiteral("COMMENT ON COLUMN ") + qualified + QLatin1Char('.') + c.Quote(col.name.trimmed())
+            list.AddStatement(QStringLiteral("COMMENT ON COLUMN ") + qualified + QLatin1Char('.') + c.QuoteTyped(col.name.trimmed())
                               + QStringLiteral(" IS ") + QuoteStr(col.comment));
     }
     // 7. Integrity.
