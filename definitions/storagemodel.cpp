@@ -247,7 +247,7 @@ static QString QuotedColumns(const QString &text, const TzoScriptContext &c)
 {
     QStringList cols;
     for (const QString &col : SplitColumns(text))
-        cols << c.Quote(col);
+        cols << c.QuoteTyped(col); // SQL text: as typed, or as the catalog keeps partition expressions
     return cols.join(QStringLiteral(", "));
 }
 

@@ -516,7 +516,8 @@ TEST_F(MainWindow, LayoutSurvivesARestart)
     }
 
     TfrmMain &w = Create();
-    EXPECT_EQ(w.size(), QSize(900, 650));
+    // As stored, within what the screen offers.
+    EXPECT_EQ(w.size(), QSize(900, 650).boundedTo(AvailableScreenArea(&w).size()));
     EXPECT_EQ(w.WorkSpaceAlign(), TzoDock::Left);
     EXPECT_EQ(w.WorkSpaceList()->Style(), 3);
     EXPECT_TRUE(w.TaskBar()->isHidden());

@@ -12,6 +12,7 @@
 #include "tests/livedb.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -59,6 +60,20 @@ void DropPlanted(TzoDBContext &db)
     c.Execute(QStringLiteral("DROP TABLE TVT_SMUGGLE.VALS"));
 }
 
+// The test server speaks PostgreSQL: the DB2 storage lines of the table
+// scripts (each a line of its own) are left out, nothing else is touched.
+QByteArray ForTestServer(const QByteArray &script)
+{
+    QByteArrayList kept;
+    for (const QByteArray &line : script.split('\n')) {
+        const QByteArray t = line.trimmed();
+        if (t == "COMPRESS NO" || t == "COMPRESS YES" || (t.startsWith("IN ") && !t.contains(' ', 3)))
+            continue;
+        kept << line;
+    }
+    return kept.join('\n');
+}
+
 void ExpectRecreated(TzoDBContext &db)
 {
     EXPECT_EQ(Count(db, QStringLiteral("SELECT COUNT(*) FROM TVT_SMUGGLE.VICTIM")), 2);
@@ -83,6 +98,13 @@ TEST(ScriptSmuggleLive, DdlThenExecRecreatesPlantedObjectsAndLeavesTheVictim)
 
     const LiveDb live = LiveDbSettings();
     QTemporaryDir dir, config;
+    {
+        // Stored script output options: always the schema prefix.
+        QDir().mkpath(config.filePath(QStringLiteral("Halvex")));
+        QFile conf(config.filePath(QStringLiteral("Halvex/ZEPH.conf")));
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+        conf.write("[TEXTOUT]\nSchema=0\n");
+    }
     const auto run = [&](const QStringList &args, QByteArray *out) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -105,7 +127,8 @@ TEST(ScriptSmuggleLive, DdlThenExecRecreatesPlantedObjectsAndLeavesTheVictim)
     const QString path = dir.filePath(QStringLiteral("d.sql"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(script);
+    ASSERT_TRUE(script.contains("CREATE TABLE TVT_SMUGGLE.\"X\r\n;\r\nDROP TABLE")) << script.toStdString();
+    file.write(ForTestServer(script));
     file.close();
     DropPlanted(*db);
     QByteArray log;
@@ -138,7 +161,8 @@ TEST(ScriptSmuggleLive, RowValuesWithSeparatorLinesComeBackExactly)
     QStringList log;
     runner.Log = [&log](const QString &line, bool) { log << line; };
     TzoScriptRunSummary summary;
-    EXPECT_TRUE(runner.RunLines(SplitTextLines(QString::fromUtf8(text)), summary)) << log.join('\n').toStdString();
+    EXPECT_TRUE(runner.RunLines(SplitTextLines(QString::fromUtf8(ForTestServer(text))), summary))
+        << log.join('\n').toStdString();
     ExpectRecreated(*db);
     EXPECT_EQ(Text(*db, QStringLiteral("SELECT V FROM TVT_SMUGGLE.VALS")), kValue);
 }
