@@ -67,7 +67,7 @@ QByteArray ForTestServer(const QByteArray &script)
     QByteArrayList kept;
     for (const QByteArray &line : script.split('\n')) {
         const QByteArray t = line.trimmed();
-        if (t == "COMPRESS NO" || t == "COMPRESS YES" || (t.startsWith("IN ") && !t.contains(' ', 3)))
+        if (t == "COMPRESS NO" || t == "COMPRESS YES" || (t.startsWith("IN ") && t.indexOf(' ', 3) < 0))
             continue;
         kept << line;
     }
