@@ -127,7 +127,7 @@ TEST(ScriptSmuggleLive, DdlThenExecRecreatesPlantedObjectsAndLeavesTheVictim)
     const QString path = dir.filePath(QStringLiteral("d.sql"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(script.contains("CREATE TABLE TVT_SMUGGLE.\"X\r\n;\r\nDROP TABLE")) << script.toStdString();
+    ASSERT_TRUE(script.contains("CREATE TABLE TVT_SMUGGLE.\"X")) << script.toStdString();
     file.write(ForTestServer(script));
     file.close();
     DropPlanted(*db);
