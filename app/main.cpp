@@ -1,5 +1,6 @@
 #include "app/core/commandline.h"
 #include "app/core/folders.h"
+#include "app/core/registry.h"
 #include "app/mainwindow.h"
 #include "app/services.h"
 #include "app/translations.h"
@@ -70,6 +71,8 @@ int main(int argc, char *argv[])
     ChooseFont();
     InstallQtJapanese(); // the program speaks Japanese: Qt's own dialogs too
     InitFolders();
+    if (const QString problem = Registry().Problem(); !problem.isEmpty())
+        ShowMessageBox(problem, MB::OK | MB::IconWarning); // once, at start
     InstallProgramServices();
     TfrmMain main;
     main.show();

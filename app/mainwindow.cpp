@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "controls/windowsize.h"
 #include "app/core/actionhandlers.h"
 #include "app/core/commandline.h"
 #include "app/core/folders.h"
@@ -1018,8 +1019,10 @@ TzoMainLayout TfrmMain::CurrentLayout() const
 void TfrmMain::ApplyLayout(const TzoMainLayout &l)
 {
     if (l.hasGeometry) {
-        move(l.geometry.topLeft());
-        resize(l.geometry.size());
+        const QRect available = AvailableScreenArea(this);
+        if (UsableWindowPlace(l.geometry.x(), l.geometry.y(), available))
+            move(l.geometry.topLeft());
+        resize(UsableWindowSize(l.geometry.width(), l.geometry.height(), QSize(1024, 720), available));
     }
     if (!l.toolBarState.isEmpty())
         restoreState(l.toolBarState);

@@ -44,10 +44,21 @@ QString TakeConnectOptions(QStringList &args, CliConnectOptions &options)
         || !TakeOption(args, QStringLiteral("--user"), options.user, error)
         || !TakeOption(args, QStringLiteral("--password-env"), options.passwordEnv, error))
         return error;
-    if (args.contains(QStringLiteral("--password")))
-        return QStringLiteral("a password is never taken from the command line; use --password-env");
+    for (const QString &arg : std::as_const(args)) {
+        if (arg == QLatin1String("--"))
+            break;
+        // Never echoed back: the value may be the password itself.
+        if (arg == QLatin1String("--password") || arg.startsWith(QLatin1String("--password=")))
+            return QStringLiteral("a password is never taken from the command line; use --password-env");
+    }
     if (options.database.isEmpty())
         return QStringLiteral("--db is required");
+    // The length counts of the ODBC calls are 16-bit: a longer text would be
+    // cut and name another database.
+    if (options.database.size() > CliMaxConnectText || options.user.size() > CliMaxConnectText)
+        return QStringLiteral("--db and --user take at most %1 characters").arg(CliMaxConnectText);
+    if (!options.passwordEnv.isEmpty() && !qEnvironmentVariableIsSet(qPrintable(options.passwordEnv)))
+        return QStringLiteral("the environment variable %1 named by --password-env is not set").arg(options.passwordEnv);
     return QString();
 }
 
@@ -80,6 +91,8 @@ static QString PromptPassword()
     line.fill('\0');
     return password;
 }
+
+const int CliMaxConnectText = 32767;
 
 QString CliPassword(const CliConnectOptions &options)
 {

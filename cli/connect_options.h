@@ -12,10 +12,13 @@ struct CliConnectOptions {
     QString passwordEnv; // --password-env: environment variable holding the password
 };
 
-extern const char *const CliConnectUsage; // their lines for a command's --help
+extern const char *const CliConnectUsage;
+extern const int CliMaxConnectText; // what a 16-bit ODBC length count carries // their lines for a command's --help
 
 // Takes the connection options (also as --opt=value) out of args. Returns an
-// error text, or "" when they are fine.
+// error text, or "" when they are fine: --password is refused without its
+// value being echoed, a --password-env variable that is not set is named,
+// and texts longer than CliMaxConnectText are refused.
 QString TakeConnectOptions(QStringList &args, CliConnectOptions &options);
 // Takes "--name VALUE" or "--name=VALUE" out of args. Returns false (and an
 // error) when the option stands last without a value.

@@ -4,6 +4,8 @@
 #include "app/core/optionstore.h"
 #include "cli/command.h"
 #include "cli/connect_options.h"
+#include "cli/output.h"
+#include "cli/signals.h"
 #include "db/dbcontext.h"
 #include "db/dberror.h"
 #include "db/objectkind.h"
@@ -42,7 +44,7 @@ static int RunDdl(const QStringList &arguments)
     args.removeAll(QStringLiteral("--"));
     for (const QString &a : std::as_const(args))
         if (a.startsWith(QLatin1String("--"))) {
-            PrintCliError(QStringLiteral("ddl: unexpected option \"%1\" (see ddl --help)").arg(a));
+            PrintCliError(QStringLiteral("ddl: unexpected option \"%1\" (see ddl --help)").arg(a.section(u'=', 0, 0)));
             return 2;
         }
     if (!kind.isEmpty() && KindOfName(kind) == 255) {
@@ -54,6 +56,7 @@ static int RunDdl(const QStringList &arguments)
     TzoDBContext context;
     if (!CliOpen(context, options))
         return 1;
+    const CliCancelScope cancel(context);
     if (owner.isEmpty())
         owner = context.Connection().CurrentSchema;
     QStringList notFound, failures;
@@ -66,9 +69,7 @@ static int RunDdl(const QStringList &arguments)
             status = 1;
         if (outDir.isEmpty()) {
             const QByteArray text = ScriptText(context, items, ScriptOption, grants, failures);
-            std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
-            if (std::fflush(stdout) != 0)
-                status = 1;
+            CliStdout().Write(text);
         } else {
             TScriptOption o = ScriptOption;
             o.Grant = o.Grant || grants;
@@ -78,13 +79,14 @@ static int RunDdl(const QStringList &arguments)
             const TzoScriptOutputResult result = run.Run(items);
             failures = result.failures;
             for (const QString &f : result.files)
-                std::printf("%s\n", QFileInfo(f).absoluteFilePath().toUtf8().constData());
-            std::fflush(stdout);
+                CliStdout().Write(QFileInfo(f).absoluteFilePath().toUtf8() + '\n');
         }
     } catch (const DbError &e) {
         PrintDbError(e);
         return 1;
     }
+    if (!CliStdout().Finish())
+        status = 1;
     for (const QString &f : std::as_const(failures))
         PrintCliError(QStringLiteral("ddl: ") + f);
     return failures.isEmpty() ? status : 1;

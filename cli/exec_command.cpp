@@ -1,6 +1,8 @@
 // talvane-cli exec: runs SQL script files with the script execution core.
 #include "cli/command.h"
 #include "cli/connect_options.h"
+#include "cli/output.h"
+#include "cli/signals.h"
 #include "db/dbcontext.h"
 #include "sql/scriptrun.h"
 
@@ -13,7 +15,10 @@ static const char *const ExecUsage =
     "lines that hold only the separator (\";\" unless given; compared exactly, blanks\n"
     "around it ignored). The log of the run goes to standard output: one line per\n"
     "statement, failing statements with their text and the database's message.\n"
-    "Each statement takes effect in automatic commit mode.\n"
+    "Each statement takes effect in automatic commit mode. INSERT, UPDATE, DELETE\n"
+    "and MERGE log the number of rows they changed, and say so when it is none.\n"
+    "Scripts must be UTF-8 text. SIGINT or SIGTERM cancels the running statement,\n"
+    "ends the run and tells how many statements were committed (status 130, 143).\n"
     "The exit status is 0 only when every statement succeeded, 1 otherwise, 2 for\n"
     "wrong arguments.\n\nOptions:\n"
     "  --separator S      the statement separator\n"
@@ -40,7 +45,7 @@ static int RunExec(const QStringList &arguments)
     args.removeAll(QStringLiteral("--"));
     for (const QString &arg : args) {
         if (arg.startsWith(QLatin1String("--"))) {
-            PrintCliError(QStringLiteral("unknown option %1 (see exec --help)").arg(arg));
+            PrintCliError(QStringLiteral("unknown option %1 (see exec --help)").arg(arg.section(u'=', 0, 0)));
             return 2;
         }
     }
@@ -52,15 +57,22 @@ static int RunExec(const QStringList &arguments)
     if (!CliOpen(context, options))
         return 1;
 
-    TzoScriptRunner runner([&context](const QString &sql) { context.ExecSQL(sql); });
+    const CliCancelScope cancel(context);
+
+    qint64 rows = -1;
+    TzoScriptRunner runner([&context, &rows](const QString &sql) { rows = context.ExecSQL(sql); });
+    runner.RowsChanged = [&rows] { return rows; };
     runner.Separator = separator.trimmed();
     runner.StopOnError = stopOnError;
-    QByteArray out;
-    runner.Log = [&out](const QString &line, bool) {
-        out += line.toUtf8() + '\n';
-        if (out.size() > (1 << 16)) {
-            std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
-            out.clear();
+    // A signal, or output nobody can read any more, ends the run.
+    runner.Escape = [] { return CliSignal() != 0 || CliStdout().Failed(); };
+    CliOutput &out = CliStdout();
+    QByteArray buffer;
+    runner.Log = [&buffer, &out](const QString &line, bool) {
+        buffer += line.toUtf8() + '\n';
+        if (buffer.size() > (1 << 16)) {
+            out.Write(buffer);
+            buffer.clear();
         }
     };
     runner.InTransaction = [&context] { return context.InTransaction(); };
@@ -68,12 +80,21 @@ static int RunExec(const QStringList &arguments)
     for (const QString &file : args)
         entries << TzoScriptEntry{file, TzoScriptEntry::NotRun};
     const TzoScriptRunSummary summary = runner.Run(entries);
-    out += ScriptSummaryText(summary).replace(QLatin1String("\r\n"), QLatin1String("\n")).toUtf8() + '\n';
-    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
-    const bool flushed = std::fflush(stdout) == 0;
+    buffer += ScriptSummaryText(summary).replace(QLatin1String("\r\n"), QLatin1String("\n")).toUtf8() + '\n';
+    out.Write(buffer);
+    const bool written = out.Finish();
     if (!summary.FileError.isEmpty())
         PrintCliError(QString(summary.FileError).replace(QLatin1String("\r\n"), QLatin1String(" ")));
-    return flushed && summary.Errors == 0 && !summary.Stopped ? 0 : 1;
+    if (const int sig = CliSignal()) {
+        // Automatic commit: every statement that succeeded is committed.
+        PrintCliError(QStringLiteral("interrupted by %1: the running statement was cancelled; %2 statement(s) "
+                                     "completed and committed, %3 failed or cancelled")
+                          .arg(QLatin1String(CliSignalName(sig)))
+                          .arg(summary.Statements - summary.Errors)
+                          .arg(summary.Errors));
+        return 128 + sig;
+    }
+    return written && summary.Errors == 0 && !summary.Stopped ? 0 : 1;
 }
 
 static const QByteArray ExecHelp = QByteArray(ExecUsage) + CliConnectUsage;

@@ -2,6 +2,8 @@
 // result grid's spreadsheet output does.
 #include "cli/command.h"
 #include "cli/connect_options.h"
+#include "cli/output.h"
+#include "cli/signals.h"
 #include "db/dbcontext.h"
 #include "db/dberror.h"
 #include "sql/resultexport.h"
@@ -15,8 +17,9 @@ static const char *const ExportUsage =
     "result grid's spreadsheet output does: one record per row (with --by-column one\n"
     "record per column), a title line with the column names (--title 0, the default),\n"
     "the column comments of a single-table query (--title 1) or none (--title 2).\n"
-    "Numbers become numbers, all other values text. Errors go to standard error and\n"
-    "end the command with status 1.\n\nOptions:\n";
+    "Numbers become numbers, all other values text; cells cut to the 32767 characters\n"
+    "a cell holds are named on standard error. FILE must be a regular file or a new\n"
+    "path. Errors go to standard error and end the command with status 1.\n\nOptions:\n";
 
 static int RunExport(const QStringList &arguments)
 {
@@ -56,6 +59,7 @@ static int RunExport(const QStringList &arguments)
     TzoDBContext context;
     if (!CliOpen(context, connect))
         return 1;
+    const CliCancelScope cancel(context);
     try {
         TzoResultModel model;
         model.Open(context.Connection(), args.first());
@@ -64,15 +68,22 @@ static int RunExport(const QStringList &arguments)
             comments = ResultColumnComments(context.Connection(), args.first(), model.Columns());
         QString note;
         const QString message = ExportResultXlsx(
-            model, options, [&comments](int field) { return comments.value(field); }, {}, &note);
+            model, options, [&comments](int field) { return comments.value(field); },
+            [](qint64) { return CliSignal() == 0; }, &note);
+        if (const int sig = CliSignal()) {
+            PrintCliError(QStringLiteral("interrupted by %1: %2 may hold only part of the result")
+                              .arg(QLatin1String(CliSignalName(sig)), options.file));
+            return 128 + sig;
+        }
         if (!message.isEmpty()) {
             PrintCliError(message);
             return 1;
         }
         if (!note.isEmpty())
             PrintCliError(note);
-        std::printf("%lld rows written to %s\n", static_cast<long long>(model.FetchedRows()),
-                    qPrintable(options.file));
+        CliStdout().Write(QStringLiteral("%1 rows written to %2\n").arg(model.FetchedRows()).arg(options.file));
+        if (!CliStdout().Finish())
+            return 1;
     } catch (const DbError &e) {
         PrintDbError(e);
         return 1;

@@ -1,5 +1,6 @@
 // talvane-cli format: lays out SQL text as the editor's format action does.
 #include "cli/command.h"
+#include "cli/output.h"
 
 #include "app/core/folders.h"
 #include "app/core/options.h"
@@ -77,7 +78,7 @@ int RunFormat(const QStringList &args)
                 return Fail("talvane-cli format: bad value for %s\n", arg);
             option.*(known->field) = v;
         } else if (arg.startsWith(QLatin1String("--")) || !fileName.isEmpty()) {
-            return Fail("talvane-cli format: unexpected argument \"%s\" (see --help)\n", args[i]);
+            return Fail("talvane-cli format: unexpected argument \"%s\" (see --help)\n", args[i].section(u'=', 0, 0));
         } else {
             fileName = arg;
         }
@@ -107,13 +108,8 @@ int RunFormat(const QStringList &args)
     if ((text.endsWith('\n') || text.endsWith('\r')) && !result.isEmpty()
         && !result.endsWith('\n') && !result.endsWith('\r'))
         result += lineBreak;
-    const QByteArray utf8 = result.toUtf8();
-    if (std::fwrite(utf8.constData(), 1, size_t(utf8.size()), stdout) != size_t(utf8.size())
-        || std::fflush(stdout) != 0) {
-        std::fputs("talvane-cli format: cannot write the result\n", stderr);
-        return 1;
-    }
-    return 0;
+    CliStdout().Write(result.toUtf8());
+    return CliStdout().Finish() ? 0 : 1;
 }
 
 const CliCommand formatCommand("format", "format SQL text", RunFormat, FormatUsage);

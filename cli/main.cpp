@@ -1,4 +1,6 @@
 #include "cli/command.h"
+#include "cli/output.h"
+#include "cli/signals.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -33,6 +35,7 @@ static void PrintUsage(FILE *out)
 
 int main(int argc, char *argv[])
 {
+    StartCliSignalThread(); // before Qt starts threads of its own
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Halvex"));
     QCoreApplication::setApplicationName(QStringLiteral("ZEPH"));
@@ -44,22 +47,25 @@ int main(int argc, char *argv[])
     const QString first = args.first();
     if (first == QLatin1String("--help") || first == QLatin1String("-h")) {
         PrintUsage(stdout);
-        return 0;
+        return CliStdout().Finish() ? 0 : 1;
     }
     if (first == QLatin1String("--version")) {
-        std::printf("talvane-cli %s\n", TALVANE_VERSION);
-        return 0;
+        CliStdout().Write(QByteArray("talvane-cli ") + TALVANE_VERSION + '\n');
+        return CliStdout().Finish() ? 0 : 1;
     }
     for (const CliCommand *c : Commands()) {
         if (first != QLatin1String(c->name))
             continue;
         const QStringList rest = args.mid(1);
         if (rest.contains(QStringLiteral("--help"))) {
-            std::fputs(c->usage, stdout);
-            return 0;
+            CliStdout().Write(QByteArray(c->usage));
+            return CliStdout().Finish() ? 0 : 1;
         }
-        return c->run(rest);
+        const int status = c->run(rest);
+        if (const int sig = CliSignal())
+            return 128 + sig;
+        return status;
     }
-    std::fprintf(stderr, "talvane-cli: unknown command \"%s\" (see --help)\n", qPrintable(first));
+    std::fprintf(stderr, "talvane-cli: unknown command \"%s\" (see --help)\n", qPrintable(first.section(u'=', 0, 0)));
     return 2;
 }

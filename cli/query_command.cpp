@@ -1,6 +1,8 @@
 // talvane-cli query: runs one statement and prints its result as text.
 #include "cli/command.h"
 #include "cli/connect_options.h"
+#include "cli/output.h"
+#include "cli/signals.h"
 #include "db/copytext.h"
 #include "db/dbcontext.h"
 #include "db/dberror.h"
@@ -31,6 +33,8 @@ static int RunQuery(const QStringList &arguments)
     TzoDBContext context;
     if (!CliOpen(context, options))
         return 1;
+    const CliCancelScope cancel(context);
+    CliOutput &stdOut = CliStdout();
     QByteArray out;
     try {
         TzoSQLQuery &q = context.OpenQuery(args.first());
@@ -39,25 +43,35 @@ static int RunQuery(const QStringList &arguments)
             names << c.name;
         AppendCopyTextRow(out, names);
         QVariantList row;
-        for (; !q.Eof(); q.Next()) {
+        for (; !q.Eof() && !CliSignal(); q.Next()) {
             row.clear();
             for (int i = 0; i < q.FieldCount(); ++i)
                 row << q.Value(i);
             AppendCopyTextRow(out, row);
             if (out.size() > (1 << 20)) {
-                std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+                if (!stdOut.Write(out))
+                    break; // nobody reads the rest
                 out.clear();
             }
         }
         q.Close();
     } catch (const DbError &e) {
-        std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
-        std::fflush(stdout);
+        stdOut.Write(out);
+        stdOut.Finish();
+        if (const int sig = CliSignal()) {
+            PrintCliError(QStringLiteral("interrupted by %1: the statement was cancelled").arg(QLatin1String(CliSignalName(sig))));
+            return 128 + sig;
+        }
         PrintDbError(e);
         return 1;
     }
-    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    stdOut.Write(out);
+    const bool written = stdOut.Finish();
+    if (const int sig = CliSignal()) {
+        PrintCliError(QStringLiteral("interrupted by %1: the output is incomplete").arg(QLatin1String(CliSignalName(sig))));
+        return 128 + sig;
+    }
+    return written ? 0 : 1;
 }
 
 static const QByteArray QueryHelp = QByteArray(QueryUsage) + CliConnectUsage;

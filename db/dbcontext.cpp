@@ -130,14 +130,15 @@ void TzoDBContext::Open(const QString &user, const QString &password, const QStr
     connection.LogonUser = user;
 }
 
-void TzoDBContext::ExecSQL(const QString &sql)
+qint64 TzoDBContext::ExecSQL(const QString &sql)
 {
     qryExec.Close();
     qryExec.ParamCheck = false;
     qryExec.ClearParams();
     qryExec.SetSQL(sql);
-    qryExec.ExecSQL();
+    const qint64 rows = qryExec.ExecSQL();
     qryExec.Close();
+    return rows;
 }
 
 void TzoDBContext::ExecScript(const QStringList &lines, bool ignoreErrors)

@@ -46,7 +46,8 @@ public:
     TzoSQLConnection &Connection() { return DataModule.Connection; }
 
     // Query services. Driver errors propagate unchanged.
-    void ExecSQL(const QString &sql);
+    // Runs a statement without a result; returns the rows it changed (-1 unknown).
+    qint64 ExecSQL(const QString &sql);
     // Runs the statements of a script split at lines holding only the
     // separator (the Separator option when none is given).
     void ExecScript(const QStringList &lines, bool ignoreErrors);

@@ -8,7 +8,7 @@ namespace {
 const QString Service = QStringLiteral("Talvane for DB2");
 
 // Runs a keychain job to its end; a store that does not answer counts as none.
-bool RunJob(QKeychain::Job &job)
+bool RunJob(QKeychain::Job &job, QString *failure = nullptr)
 {
     job.setAutoDelete(false);
     job.setInsecureFallback(false);
@@ -22,6 +22,14 @@ bool RunJob(QKeychain::Job &job)
     job.start();
     if (!done)
         loop.exec();
+    if (failure) {
+        if (!done)
+            *failure = QStringLiteral("パスワードの保管場所 (Secret Service) が 5 秒以内に応答しませんでした。");
+        else if (job.error() != QKeychain::NoError)
+            *failure = QStringLiteral("パスワードの保管場所 (Secret Service) を使用できません。(%1)").arg(job.errorString());
+        else
+            failure->clear();
+    }
     return done && job.error() == QKeychain::NoError;
 }
 
@@ -39,14 +47,18 @@ public:
         QKeychain::WritePasswordJob job(Service);
         job.setKey(key);
         job.setTextData(password);
-        return RunJob(job);
+        return RunJob(job, &m_failure);
     }
+    QString Failure() const override { return m_failure; }
     void Remove(const QString &key) override
     {
         QKeychain::DeletePasswordJob job(Service);
         job.setKey(key);
         RunJob(job);
     }
+
+private:
+    QString m_failure;
 };
 
 PasswordVault *installed = nullptr;

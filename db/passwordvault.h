@@ -11,6 +11,9 @@ public:
     virtual QString Read(const QString &key) = 0;          // "" when none
     virtual bool Write(const QString &key, const QString &password) = 0;
     virtual void Remove(const QString &key) = 0;
+    // Why the last Write failed, in the program's words ("" when it worked):
+    // no secret store, a locked one, or one that did not answer in time.
+    virtual QString Failure() const { return {}; }
 };
 
 // The desktop secret store; tests install their own with SetPasswordVault.

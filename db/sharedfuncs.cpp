@@ -33,31 +33,50 @@ static bool IsDelimitedIdentifier(const QString &name)
 
 QString QuoteName(const QString &name, bool userLowerName)
 {
-    const QString trimmed = name.trimmed();
-    if (!trimmed.startsWith('"')) {
-        if (trimmed != trimmed.toUpper())
-            return DoubleQuoted(name);
-        if (name.contains('-') || name.contains('.') || userLowerName)
-            return DoubleQuoted(name);
-        if (!IsOrdinaryIdentifier(trimmed))
-            return DoubleQuoted(name);
-    } else if (!IsDelimitedIdentifier(trimmed)) {
-        // Only a well-formed quoted name may pass as it stands.
-        return DoubleQuoted(name);
-    }
-    static const QRegularExpression parens(QStringLiteral("[()（）]"));
-    if (name.contains(parens))
-        return DoubleQuoted(name);
-    return name;
+    // The name exactly as stored: a quote, a blank or a line break in it is
+    // part of the name, so anything but a plain upper-case word is quoted.
+    if (!userLowerName && IsOrdinaryIdentifier(name))
+        return name;
+    return DoubleQuoted(name);
 }
+
+QString QuoteTypedName(const QString &text, bool userLowerName)
+{
+    const QString trimmed = text.trimmed();
+    if (IsDelimitedIdentifier(trimmed))
+        return trimmed;
+    return QuoteName(trimmed, userLowerName);
+}
+
+QString QuoteTypedName(const QString &text) { return QuoteTypedName(text, Option.UserLowerName); }
 
 QString QuoteName(const QString &name) { return QuoteName(name, Option.UserLowerName); }
 
 QString QuoteStr(const QString &text)
 {
-    QString inner = text;
-    inner.replace('\'', QStringLiteral("''"));
-    return '\'' + inner + '\'';
+    bool control = false;
+    for (const QChar c : text)
+        control = control || (c.unicode() < 0x20 && c != u'\t');
+    if (!control) {
+        QString inner = text;
+        inner.replace('\'', QStringLiteral("''"));
+        return '\'' + inner + '\'';
+    }
+    // Line breaks and other control characters as Unicode escapes: the
+    // literal stays on one line, so no line of it can read as a statement
+    // separator or be trimmed, and the value comes back exactly.
+    QString out = QStringLiteral("U&'");
+    for (const QChar c : text) {
+        if (c == u'\'')
+            out += QStringLiteral("''");
+        else if (c == u'\\')
+            out += QStringLiteral("\\\\");
+        else if (c.unicode() < 0x20 && c != u'\t')
+            out += QStringLiteral("\\%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0')).toUpper();
+        else
+            out += c;
+    }
+    return out + u'\'';
 }
 
 QString BytesToHex(const QByteArray &bytes) { return QString::fromLatin1(bytes.toHex().toUpper()); }

@@ -6,11 +6,18 @@
 
 // Small helpers every part of the program uses to build SQL and file names.
 
-// An object name as it must stand in SQL: ordinary upper-case identifiers
-// unchanged, anything else in double quotes with embedded quotes doubled.
+// An object name as stored in the catalog, as it must stand in SQL: ordinary
+// upper-case identifiers unchanged, anything else (blanks, quotes and line
+// breaks included) in double quotes with embedded quotes doubled.
 QString QuoteName(const QString &name);
 QString QuoteName(const QString &name, bool userLowerName);
-// A string literal: single quotes, embedded single quotes doubled.
+// A name as typed in a grid or box: trimmed; a complete delimited identifier
+// ("Emp", "A""B") stands as typed, anything else goes through QuoteName.
+QString QuoteTypedName(const QString &text);
+QString QuoteTypedName(const QString &text, bool userLowerName);
+// A string literal: single quotes, embedded single quotes doubled; text with
+// line breaks or other control characters (TAB aside) becomes a Unicode
+// literal U&'..' with \000A escapes, so it never spans lines.
 QString QuoteStr(const QString &text);
 QString BytesToHex(const QByteArray &bytes);
 

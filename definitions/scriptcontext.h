@@ -34,8 +34,10 @@ struct TzoScriptContext {
     // statement that belongs to an object of schema owner.
     QString Prefix(const QString &schema, const QString &owner) const;
     QString Prefix(const QString &schema) const { return Prefix(schema, schema); }
-    // An identifier as it stands in SQL.
+    // A catalog name as it stands in SQL.
     QString Quote(const QString &name) const { return QuoteName(name, userLowerName); }
+    // A name as typed in a grid or box ("Emp" typed with its quotes stands as is).
+    QString QuoteTyped(const QString &text) const { return QuoteTypedName(text, userLowerName); }
     // Prefix and quoted name.
     QString Qualified(const QString &schema, const QString &name) const { return Prefix(schema) + Quote(name); }
 

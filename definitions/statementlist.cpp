@@ -1,4 +1,5 @@
 #include "definitions/statementlist.h"
+#include "db/scriptsplit.h"
 
 static bool IsBlankText(const QString &text) { return text.trimmed().isEmpty(); }
 
@@ -11,11 +12,14 @@ QVector<QStringList> SplitStatementLines(const QStringList &lines, const QString
             statements << current;
         current.clear();
     };
+    SqlLineScanner scanner;
     for (const QString &line : lines) {
-        if (line == separator)
+        if (scanner.AtCode() && line == separator) {
             flush();
-        else
+        } else {
             current << line;
+            scanner.Feed(line);
+        }
     }
     flush();
     return statements;

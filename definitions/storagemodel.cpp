@@ -249,7 +249,7 @@ static QString QuotedColumns(const QString &text, const TzoScriptContext &c)
 {
     QStringList cols;
     for (const QString &col : SplitColumns(text))
-        cols << c.Quote(col);
+        cols << c.QuoteTyped(col); // SQL text: as typed, or as the catalog keeps partition expressions
     return cols.join(QStringLiteral(", "));
 }
 
@@ -300,7 +300,7 @@ void AddClauses(const TzoStorageModel &m, const TzoScriptContext &c, const TzoSt
                 const TzoPartition &p = m.partitions[i];
                 if (p.name.trimmed().isEmpty())
                     break;
-                QString line = QStringLiteral("    PART ") + c.Quote(p.name.trimmed());
+                QString line = QStringLiteral("    PART ") + c.QuoteTyped(p.name);
                 if (!p.lowValue.trimmed().isEmpty())
                     line += QStringLiteral(" STARTING(") + p.lowValue.trimmed() + QStringLiteral(") ")
                             + (p.lowInclusive ? QString() : QStringLiteral("EXCLUSIVE "));

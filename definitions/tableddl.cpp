@@ -87,7 +87,7 @@ QString TzoTableGenerator::ConstraintBody(const TzoTableConstraint &k, const Tzo
 QString TzoTableGenerator::ColumnLine(const TzoTableColumn &col, const TzoScriptContext &c, bool identityByDefault)
 {
     // Aligned by display width: a Japanese name takes two columns a character.
-    QString line = PadToWidth(c.Quote(col.name.trimmed()), 31) + TypeWithLength(col);
+    QString line = PadToWidth(c.QuoteTyped(col.name.trimmed()), 31) + TypeWithLength(col);
     if (!col.generatedText.isEmpty()) {
         line += QStringLiteral(" GENERATED ALWAYS ") + col.generatedText;
     } else if (col.rowChangeTimestamp) {
@@ -185,7 +185,7 @@ QStringList TzoTableGenerator::CreateScript(const TzoTableModel &m, const TzoScr
     for (const TzoTableColumn &col : m.columns) {
         if (col.name.trimmed().isEmpty() || col.comment.trimmed().isEmpty())
             continue;
-        lines << QStringLiteral("COMMENT ON COLUMN ") + qualified + QLatin1Char('.') + c.Quote(col.name.trimmed())
+        lines << QStringLiteral("COMMENT ON COLUMN ") + qualified + QLatin1Char('.') + c.QuoteTyped(col.name.trimmed())
                      + QStringLiteral(" IS ") + QuoteStr(col.comment);
         lines << c.separator;
     }
@@ -271,7 +271,7 @@ TzoStatementList TzoTableGenerator::AlterStatements(const TzoTableModel &loaded,
             const TzoTableColumn *was = loaded.ColumnByTag(col.tag);
             if (!was)
                 continue;
-            const QString q = c.Quote(was->name.trimmed());
+            const QString q = c.QuoteTyped(was->name.trimmed());
             if (col.type != was->type || col.length != was->length) {
                 list.AddStatement({head, QStringLiteral("ALTER ") + q + QStringLiteral(" SET DATA TYPE ") + col.type
                                              + (col.length.trimmed().isEmpty() ? QString()
@@ -299,7 +299,7 @@ TzoStatementList TzoTableGenerator::AlterStatements(const TzoTableModel &loaded,
         } else if (!col.name.trimmed().isEmpty()) {
             // A NOT NULL column added to a table with rows needs a default:
             // WITH DEFAULT gives the type's own when none was typed.
-            const QString q = c.Quote(col.name.trimmed());
+            const QString q = c.QuoteTyped(col.name.trimmed());
             QString clause = QStringLiteral("ADD ") + q + QLatin1Char(' ') + TypeWithLength(col);
             const bool hasDefault = !col.defaultValue.trimmed().isEmpty();
             if (hasDefault)
@@ -320,8 +320,8 @@ TzoStatementList TzoTableGenerator::AlterStatements(const TzoTableModel &loaded,
         const TzoTableColumn *was = col.tag > 0 ? loaded.ColumnByTag(col.tag) : nullptr;
         if (!was || col.name.trimmed() == was->name.trimmed() || col.name.trimmed().isEmpty())
             continue;
-        list.AddStatement(head + QStringLiteral(" RENAME COLUMN ") + c.Quote(was->name.trimmed()) + QStringLiteral(" TO ")
-                          + c.Quote(col.name.trimmed()));
+        list.AddStatement(head + QStringLiteral(" RENAME COLUMN ") + c.QuoteTyped(was->name.trimmed()) + QStringLiteral(" TO ")
+                          + c.QuoteTyped(col.name.trimmed()));
     }
     list.EndGroup();
     // 4. Further storage statements.
@@ -337,7 +337,7 @@ TzoStatementList TzoTableGenerator::AlterStatements(const TzoTableModel &loaded,
         const TzoTableColumn *was = col.tag > 0 ? loaded.ColumnByTag(col.tag) : nullptr;
         const QString before = was ? was->comment : QString();
         if (col.comment != before)
-            list.AddStatement(QStringLiteral("COMMENT ON COLUMN ") + qualified + QLatin1Char('.') + c.Quote(col.name.trimmed())
+            list.AddStatement(QStringLiteral("COMMENT ON COLUMN ") + qualified + QLatin1Char('.') + c.QuoteTyped(col.name.trimmed())
                               + QStringLiteral(" IS ") + QuoteStr(col.comment));
     }
     // 7. Integrity.

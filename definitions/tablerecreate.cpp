@@ -307,8 +307,8 @@ TzoTablePlan BuildTablePlan(TzoDBContext &db, TzoTableCompileInput in, const Tzo
             // DB2 computes generated columns itself: the restore leaves them out.
             if (!was || col.name.trimmed().isEmpty() || col.IsGeneratedAlways())
                 continue;
-            newNames << run.Quote(col.name.trimmed());
-            oldNames << run.Quote(was->catalogName.isEmpty() ? was->name.trimmed() : was->catalogName);
+            newNames << run.QuoteTyped(col.name.trimmed());
+            oldNames << (was->catalogName.isEmpty() ? run.QuoteTyped(was->name) : run.Quote(was->catalogName));
             if (col.HasIdentity()) {
                 // Inserted through BY DEFAULT, then restarted past the old values.
                 createOptions.identityByDefault << col.name.trimmed();
@@ -316,7 +316,7 @@ TzoTablePlan BuildTablePlan(TzoDBContext &db, TzoTableCompileInput in, const Tzo
                                                                                                : was->catalogName,
                                                      ParseIdentity(col.defaultValue), run);
                 const QString head = QStringLiteral("ALTER TABLE ") + qualified + QStringLiteral(" ALTER COLUMN ")
-                                     + run.Quote(col.name.trimmed());
+                                     + run.QuoteTyped(col.name.trimmed());
                 if (!restart.isEmpty())
                     restartLines << head + QStringLiteral(" RESTART WITH ") + restart << run.separator;
                 if (col.generated != QLatin1String("D"))

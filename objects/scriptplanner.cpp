@@ -68,13 +68,35 @@ TzoScriptPlan TzoScriptPlanner::Plan(int kind, const QString &schema, const QStr
         return plan;
     }
     const QString kindName = NameOfKind(kind);
-    const QString fileName = scriptName.isEmpty() ? name + QStringLiteral(".SQL") : scriptName;
+    QString fileName = scriptName.isEmpty() ? name + QStringLiteral(".SQL") : scriptName;
     QStringList folder;
     if (m_options.subDir)
         folder = m_options.kindsFirst ? QStringList{kindName, schema} : QStringList{schema, kindName};
-    const QString script = Join(folder + QStringList{fileName}, plan.error);
+    QString script = Join(folder + QStringList{fileName}, plan.error);
     if (script.isEmpty())
         return plan;
+    // Objects of one name share their file (a table and its index T both go
+    // to T.SQL); a different name that cleaning made the same (A/B and A*B
+    // give AB.SQL) is numbered as UniqueFileName numbers. A name table may
+    // send several objects to one file on purpose.
+    const QString &owner = name;
+    if (scriptName.isEmpty() && m_scriptOwner.contains(script) && m_scriptOwner.value(script) != owner) {
+        const QFileInfo info(fileName);
+        const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+        const QString stem = fileName.left(fileName.size() - suffix.size());
+        for (int n = 1;; ++n) {
+            const QString candidate = stem + QString::number(n).rightJustified(2, QLatin1Char('0')) + suffix;
+            const QString path = Join(folder + QStringList{candidate}, plan.error);
+            if (path.isEmpty())
+                return plan;
+            if (!m_scriptOwner.contains(path) || m_scriptOwner.value(path) == owner) {
+                fileName = candidate;
+                script = path;
+                break;
+            }
+        }
+    }
+    m_scriptOwner.insert(script, owner);
 
     QString grant;
     if (m_options.grant) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -39,6 +40,8 @@ public:
     // The files of one object of the run. scriptName: the name table's
     // SCRIPT_NAME for it, or empty for name + ".SQL". Within one run, a file
     // is emptied (with sameName) on its first use only; later uses append.
+    // Two objects whose names become the same file name (A/B and A*B both
+    // give AB.SQL) never share it: the later one gets AB01.SQL, AB02.SQL...
     TzoScriptPlan Plan(int kind, const QString &schema, const QString &name, const QString &scriptName = QString());
 
     const TzoScriptPlanOptions &Options() const { return m_options; }
@@ -57,6 +60,7 @@ private:
     TzoScriptPlanOptions m_options;
     QString m_root;
     QSet<QString> m_used;
+    QHash<QString, QString> m_scriptOwner; // script file -> the object written into it
 };
 
 // The script name table's name as it stands in SQL: a stored "SCHEMA.NAME"

@@ -5,10 +5,12 @@
 #include "db/sqlquery.h"
 #include "sql/resultsql.h"
 #include "sql/tablewriter.h"
+#include "tools/xlsx/xlsxcellref.h"
 #include "tools/xlsx/xlsxworkbook.h"
 
 namespace {
 constexpr int kMaxRows = 1048576, kMaxColumns = 16384;
+constexpr qsizetype kMaxCellText = 32767; // what a cell of the sheet holds
 
 bool IsCharacter(const DbColumn &c) { return c.kind == DbValueKind::Text; }
 
@@ -117,6 +119,9 @@ QString ExportResultXlsx(TzoResultModel &model, const TzoXlsExportOptions &o,
     if (!byRow)
         sheet->SetColumnWidth(K + 1, 20);
 
+    QStringList cut; // cells whose text the sheet could not hold whole
+    qint64 cutCount = 0;
+    QString rowsNote;
     for (int row = 0;; ++row) {
         if (row >= model.rowCount()) {
             if (!model.canFetchMore())
@@ -129,14 +134,17 @@ QString ExportResultXlsx(TzoResultModel &model, const TzoXlsExportOptions &o,
         const int lastRow = byRow ? R + t + n : R + fields;
         const int lastCol = byRow ? K + fields : K + t + n;
         if (lastRow > kMaxRows || lastCol > kMaxColumns) {
-            if (note)
-                *note = QStringLiteral("シートに入りきらないため、%1 件目以降は出力していません。").arg(n);
+            rowsNote = QStringLiteral("シートに入りきらないため、%1 件目以降は出力していません。").arg(n);
             break;
         }
         for (int i = 0; i < fields; ++i) {
             const QVariant v = CellValue(model, row, i);
             if (v.isNull())
                 continue;
+            if ((v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray) && v.toString().size() > kMaxCellText) {
+                if (++cutCount <= 10)
+                    cut << (byRow ? XlsxCellRef(R + t + n, K + i + 1) : XlsxCellRef(R + i + 1, K + t + n));
+            }
             if (byRow)
                 sheet->SetCell(R + t + n, K + i + 1, v);
             else
@@ -146,6 +154,17 @@ QString ExportResultXlsx(TzoResultModel &model, const TzoXlsExportOptions &o,
             break;
     }
     sheet->SelectA1();
+    if (note) {
+        QStringList notes;
+        if (!rowsNote.isEmpty())
+            notes << rowsNote;
+        if (cutCount > 0)
+            notes << QStringLiteral("%1 個のセルは %2 文字を超えるため、%2 文字までを出力しました: %3%4")
+                         .arg(cutCount)
+                         .arg(kMaxCellText)
+                         .arg(cut.join(QStringLiteral(", ")), cutCount > cut.size() ? QStringLiteral(", ...") : QString());
+        *note = notes.join(u'\n');
+    }
     return book.Save(o.file);
 }
 

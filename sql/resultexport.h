@@ -22,7 +22,8 @@ struct TzoXlsExportOptions {
 // columns in the text format, column widths from the field sizes. progress
 // gets the rows written so far and returns false to stop (what was written is
 // saved). Returns "" on success, else the message to show; *note tells of
-// rows left out because the sheet had no room for them.
+// rows left out because the sheet had no room for them and of cells whose
+// text was cut to the 32767 characters a cell holds (naming the first ten).
 QString ExportResultXlsx(TzoResultModel &model, const TzoXlsExportOptions &options,
                          const std::function<QString(int field)> &commentOf = {},
                          const std::function<bool(qint64 rows)> &progress = {}, QString *note = nullptr);

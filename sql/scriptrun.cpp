@@ -1,6 +1,7 @@
 #include "sql/scriptrun.h"
 
 #include "db/dberror.h"
+#include "db/scriptsplit.h"
 #include "sql/sqltext.h"
 #include "sql/textfile.h"
 
@@ -29,12 +30,40 @@ void TzoScriptRunner::WriteTransactionState(bool atEnd)
 
 QStringList TzoScriptRunner::AbbreviatedStatement(const QStringList &lines)
 {
-    if (lines.size() <= 4)
-        return lines;
-    return {lines[0], lines[1], lines[2], QStringLiteral("  -- (中略) --"), lines.last()};
+    QStringList shown = lines.size() <= 4 ? lines
+                                          : QStringList{lines[0], lines[1], lines[2], QStringLiteral("  -- (中略) --"),
+                                                        lines.last()};
+    // A huge statement is not copied into the log: its first few KB and its length.
+    qsizetype room = LoggedStatementChars, total = 0;
+    bool cut = false;
+    for (QString &line : shown) {
+        if (line.size() > room) {
+            line = line.left(room);
+            cut = true;
+        }
+        room -= line.size();
+    }
+    if (!cut)
+        return shown;
+    for (const QString &line : lines)
+        total += line.size() + 1;
+    shown << QStringLiteral("  -- (%1 文字の文の先頭 %2 文字までを表示しています) --").arg(total - 1).arg(LoggedStatementChars);
+    return shown;
 }
 
-bool TzoScriptRunner::RunBuffered(QStringList &buffer, TzoScriptRunSummary &summary, bool &failed)
+// INSERT, UPDATE, DELETE or MERGE, leading comments aside.
+static bool IsDataChange(const QStringList &lines)
+{
+    QStringList head;
+    for (qsizetype i = 0; i < lines.size() && i < 32; ++i)
+        head << lines[i].left(1000); // the first word is near the start: no copy of a huge line
+    CleanSqlLines(head, false);
+    const QString word = AsciiUpper(FirstSqlWord(head.join(u' ').trimmed(), QString()));
+    return word == QLatin1String("INSERT") || word == QLatin1String("UPDATE") || word == QLatin1String("DELETE")
+           || word == QLatin1String("MERGE");
+}
+
+bool TzoScriptRunner::RunBuffered(QStringList &buffer, int nulLine, TzoScriptRunSummary &summary, bool &failed)
 {
     while (!buffer.isEmpty() && IsRemarkLine(buffer.first()))
         buffer.removeFirst();
@@ -44,16 +73,28 @@ bool TzoScriptRunner::RunBuffered(QStringList &buffer, TzoScriptRunSummary &summ
         return true;
     const QStringList lines = buffer;
     buffer.clear();
-    ++summary.Statements;
     QString message;
-    try {
-        m_execute(lines.join(u'\n'));
-        Write(ScriptOkMark);
-        return true;
-    } catch (const DbError &error) {
-        message = error.Report();
-    } catch (const std::exception &error) {
-        message = QString::fromLocal8Bit(error.what());
+    if (nulLine > 0) {
+        // A NUL outside a literal would end the statement early at the driver
+        // and run a shorter one than the script holds: it is never sent.
+        message = NulRefusedText(nulLine);
+    } else {
+        ++summary.Statements;
+        try {
+            const QString sql = lines.join(u'\n');
+            m_execute(sql);
+            Write(ScriptOkMark);
+            if (RowsChanged && IsDataChange(lines)) {
+                const qint64 rows = RowsChanged();
+                if (rows >= 0)
+                    Write(RowsChangedText(rows));
+            }
+            return true;
+        } catch (const DbError &error) {
+            message = error.Report();
+        } catch (const std::exception &error) {
+            message = QString::fromLocal8Bit(error.what());
+        }
     }
     failed = true;
     ++summary.Errors;
@@ -65,25 +106,44 @@ bool TzoScriptRunner::RunBuffered(QStringList &buffer, TzoScriptRunSummary &summ
     return !StopOnError;
 }
 
+QString TzoScriptRunner::RowsChangedText(qint64 rows)
+{
+    // DB2's own command processor warns SQL0100W when no row was found.
+    if (rows == 0)
+        return QStringLiteral("-- SQL0100W 該当する行がありません。変更された行はありません。");
+    return QStringLiteral("-- %1 行が変更されました。").arg(rows);
+}
+
+QString TzoScriptRunner::NulRefusedText(int line)
+{
+    return QStringLiteral("%1 行目に NUL 文字 (文字コード 0) があります。この文は実行しません。").arg(line);
+}
+
 bool TzoScriptRunner::RunLines(const QStringList &lines, TzoScriptRunSummary &summary)
 {
     QStringList buffer;
     bool failed = false;
-    for (const QString &line : lines) {
+    SqlLineScanner scanner;
+    int nulLine = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString &line = lines[i];
         if (Escape && Escape()) {
             summary.Escaped = summary.Stopped = true;
             return false;
         }
-        if (IsSeparatorLine(line, Separator, SeparatorRule::Script)) {
-            if (!RunBuffered(buffer, summary, failed)) {
+        if (scanner.AtCode() && IsSeparatorLine(line, Separator, SeparatorRule::Script)) {
+            if (!RunBuffered(buffer, nulLine, summary, failed)) {
                 summary.Stopped = true;
                 return false;
             }
+            nulLine = 0;
         } else {
             buffer << line;
+            if (!scanner.FeedFindingNul(line).isEmpty() && nulLine == 0)
+                nulLine = i + 1;
         }
     }
-    if (!RunBuffered(buffer, summary, failed)) {
+    if (!RunBuffered(buffer, nulLine, summary, failed)) {
         summary.Stopped = true;
         return false;
     }
@@ -105,7 +165,7 @@ TzoScriptRunSummary TzoScriptRunner::Run(QList<TzoScriptEntry> &entries)
         Write(QStringLiteral("スクリプト実行 [ ") + entry.Path + QStringLiteral(" ]"));
         QStringList lines;
         QString error;
-        if (!ReadTextLines(entry.Path, lines, &error)) {
+        if (!ReadScriptLines(entry.Path, lines, &error)) {
             entry.LastRun = TzoScriptEntry::Unreadable;
             summary.FileError = error;
             summary.Stopped = true;

@@ -5,7 +5,8 @@
 #include <functional>
 
 // The script execution core, free of widgets: runs script files statement by
-// statement (split at separator lines, exact comparison) and writes the log.
+// statement (split at separator lines outside literals, quoted names and
+// comments; exact comparison) and writes the log.
 // The script execution window and talvane-cli exec both drive it.
 
 struct TzoScriptEntry {
@@ -46,6 +47,10 @@ public:
     std::function<void(int index, int count)> Progress;
     // Every log line as it is written; errorMark for the lines that get a row mark.
     std::function<void(const QString &line, bool errorMark)> Log;
+    // The rows the statement just run changed (-1 unknown). When set, INSERT,
+    // UPDATE, DELETE and MERGE log their count, and a count of 0 is logged as
+    // a warning (null: not shown).
+    std::function<qint64()> RowsChanged;
     // The connection's transaction state, for the log (null: not shown).
     std::function<bool()> InTransaction;
 
@@ -55,12 +60,18 @@ public:
     bool RunLines(const QStringList &lines, TzoScriptRunSummary &summary);
 
     // The lines logged for a failing statement: more than four lines become
-    // the first three, "  -- (中略) --" and the last.
+    // the first three, "  -- (中略) --" and the last; at most
+    // LoggedStatementChars characters of them, then a line with the length.
     static QStringList AbbreviatedStatement(const QStringList &lines);
+    static constexpr qsizetype LoggedStatementChars = 4096;
+    // The message for a statement refused for a NUL outside a literal (1-based line).
+    static QString NulRefusedText(int line);
+    // The log line for rows changed by a data change statement.
+    static QString RowsChangedText(qint64 rows);
 
 private:
     // false: stop the run.
-    bool RunBuffered(QStringList &buffer, TzoScriptRunSummary &summary, bool &failed);
+    bool RunBuffered(QStringList &buffer, int nulLine, TzoScriptRunSummary &summary, bool &failed);
     void Write(const QString &line, bool errorMark = false);
     void WriteTransactionState(bool atEnd);
     Executor m_execute;

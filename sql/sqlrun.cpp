@@ -1,5 +1,6 @@
 #include "sql/sqlrun.h"
 
+#include "db/scriptsplit.h"
 #include "db/sqlparams.h"
 #include "sql/sqltext.h"
 
@@ -34,14 +35,16 @@ QList<TzoSqlStatement> PlanSqlRun(const QStringList &lines, int lineOffset, cons
         collected.clear();
         first = -1;
     };
+    SqlLineScanner scanner;
     for (int i = 0; i < lines.size(); ++i) {
-        if (IsSeparatorLine(lines[i], separator, SeparatorRule::SqlWindow)) {
+        if (scanner.AtCode() && IsSeparatorLine(lines[i], separator, SeparatorRule::SqlWindow)) {
             flush(i - 1);
             continue;
         }
         if (first < 0)
             first = i;
         collected << lines[i];
+        scanner.Feed(lines[i]);
     }
     flush(int(lines.size()) - 1);
     if (!result.isEmpty())

@@ -1,6 +1,7 @@
 #include "sql/sqltext.h"
 
 #include "app/core/options.h"
+#include "db/scriptsplit.h"
 
 const QString SqlDelimiters = QStringLiteral(" \t\r\n()%;.,+-<>{}[]\"'");
 const QString TokenDelimiters = QStringLiteral(" \t\r\n@`.:;,+-<>/*%^=()[]|&~#$\\{}!?");
@@ -198,8 +199,9 @@ QList<SqlStatementLines> SplitSqlStatements(const QStringList &lines, const QStr
 {
     QList<SqlStatementLines> result;
     SqlStatementLines current;
+    SqlLineScanner scanner;
     for (int i = 0; i < lines.size(); ++i) {
-        if (IsSeparatorLine(lines[i], separator, rule)) {
+        if (scanner.AtCode() && IsSeparatorLine(lines[i], separator, rule)) {
             if (!current.Lines.isEmpty()) {
                 result.append(current);
                 if (rule == SeparatorRule::Explain)
@@ -211,6 +213,7 @@ QList<SqlStatementLines> SplitSqlStatements(const QStringList &lines, const QStr
         if (current.Lines.isEmpty())
             current.FirstLine = i;
         current.Lines.append(lines[i]);
+        scanner.Feed(lines[i]);
     }
     if (!current.Lines.isEmpty())
         result.append(current);

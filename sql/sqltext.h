@@ -34,6 +34,8 @@ enum class SeparatorRule {
     StatementList, // trimmed, exact (ExecScript of the object list)
     DdlLog,        // untrimmed, exact (DDL execution log)
 };
+// The comparison alone; a line inside a literal, quoted name or comment is no
+// separator, which the splitters below (and SqlLineScanner) take care of.
 bool IsSeparatorLine(const QString &line, const QString &separator, SeparatorRule rule);
 
 // One statement of a script: its lines and the 0-based index of its first line.
@@ -41,7 +43,8 @@ struct SqlStatementLines {
     int FirstLine = 0;
     QStringList Lines;
 };
-// Splits lines into statements at separator lines (which belong to none).
+// Splits lines into statements at separator lines (which belong to none);
+// separator lines inside literals, quoted names and comments are text.
 // Runs without any line are left out; with SeparatorRule::Explain only the
 // first statement is returned.
 QList<SqlStatementLines> SplitSqlStatements(const QStringList &lines, const QString &separator,

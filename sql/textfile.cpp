@@ -35,22 +35,49 @@ QString DecodeTextBytes(const QByteArray &bytes)
     return text;
 }
 
-bool ReadTextLines(const QString &path, QStringList &lines, QString *error)
+static bool ReadFileBytes(const QString &path, QByteArray &bytes, QString *error)
 {
-    lines.clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
             *error = QStringLiteral("ファイルを読み込めません。\r\n%1\r\n%2").arg(path, file.errorString());
         return false;
     }
-    const QByteArray bytes = file.readAll();
+    bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         if (error)
             *error = QStringLiteral("ファイルを読み込めません。\r\n%1\r\n%2").arg(path, file.errorString());
         return false;
     }
+    return true;
+}
+
+bool ReadTextLines(const QString &path, QStringList &lines, QString *error)
+{
+    lines.clear();
+    QByteArray bytes;
+    if (!ReadFileBytes(path, bytes, error))
+        return false;
     lines = SplitTextLines(DecodeTextBytes(bytes));
+    return true;
+}
+
+bool ReadScriptLines(const QString &path, QStringList &lines, QString *error)
+{
+    lines.clear();
+    QByteArray bytes;
+    if (!ReadFileBytes(path, bytes, error))
+        return false;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError()) {
+        if (error)
+            *error = QStringLiteral("ファイルが UTF-8 のテキストではありません。実行しません。\r\n%1").arg(path);
+        return false;
+    }
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    lines = SplitTextLines(text);
     return true;
 }
 

@@ -14,5 +14,9 @@ QString DecodeTextBytes(const QByteArray &bytes);
 
 // False with error set (in the program's words) when the file cannot be read.
 bool ReadTextLines(const QString &path, QStringList &lines, QString *error = nullptr);
+// A script that is run without being shown first: UTF-8 only (a byte order
+// mark is dropped). Other bytes are refused with error set, never guessed at,
+// since a wrong guess would send altered text to the database.
+bool ReadScriptLines(const QString &path, QStringList &lines, QString *error = nullptr);
 // Atomic write: the old file stays whole when writing fails.
 bool WriteTextLines(const QString &path, const QStringList &lines, QString *error = nullptr);

@@ -570,7 +570,8 @@ TEST_F(MainWindow, LayoutSurvivesARestart)
     }
 
     TfrmMain &w = Create();
-    EXPECT_EQ(w.size(), QSize(900, 650));
+    // As stored, within what the screen offers.
+    EXPECT_EQ(w.size(), QSize(900, 650).boundedTo(AvailableScreenArea(&w).size()));
     EXPECT_EQ(w.WorkSpaceAlign(), TzoDock::Left);
     EXPECT_EQ(w.WorkSpaceList()->Style(), 3);
     EXPECT_TRUE(w.TaskBar()->isHidden());
@@ -695,6 +696,13 @@ TEST_F(MainWindow, ParsesTheCommandLine)
         {{"/U=db2inst1/pass"}, true, "db2inst1", "pass", "", true, true, 0},
         {{"/U=db2inst1"}, true, "db2inst1", "", "", false, false, 0},
         {{"/U=a/@DB"}, true, "a", "", "DB", true, true, 0},
+        // A connection string may hold "/": only a "/" before the "@" starts a password.
+        {{"/U=u@Driver=/usr/lib/x/psqlodbcw.so;Server=h"}, true, "u", "", "Driver=/usr/lib/x/psqlodbcw.so;Server=h",
+         false, false, 0},
+        {{"/U=u/p@Driver=/a/b.so"}, true, "u", "p", "Driver=/a/b.so", true, true, 0},
+        // With /PWENV no password is read from /U.
+        {{"/U=u/p@DB", "/PWENV=TVT_UNSET"}, true, "u/p", "", "DB", false, false, 0},
+        {{"/PWENV=TVT_UNSET", "/U=u@Driver=/x.so"}, true, "u", "", "Driver=/x.so", false, false, 0},
         {{"/V=970441"}, false, "", "", "", false, false, 970441},
         {{"/v=abc"}, false, "", "", "", false, false, 0},
         {{"other", "/X=1"}, false, "", "", "", false, false, 0},
@@ -723,5 +731,12 @@ TEST_F(MainWindow, ParsesTheCommandLine)
     EXPECT_EQ(MaskPasswordArguments(3, argv), 1);
     EXPECT_STREQ(logon, "/U=db2inst1/******@SAMPLE");
     EXPECT_STREQ(other, "/V=1");
+    char driver[] = "/U=u@Driver=/usr/lib/x.so;Pwd=", withEnv[] = "/U=u/p@DB", env[] = "/PWENV=X";
+    char *argv2[] = {prog, driver};
+    EXPECT_EQ(MaskPasswordArguments(2, argv2), 0);
+    EXPECT_STREQ(driver, "/U=u@Driver=/usr/lib/x.so;Pwd=");
+    char *argv3[] = {prog, withEnv, env};
+    EXPECT_EQ(MaskPasswordArguments(3, argv3), 0);
+    EXPECT_STREQ(withEnv, "/U=u/p@DB");
 }
 } // namespace

@@ -88,6 +88,9 @@ const PlanCase kPlanCases[] = {
       {Table, "S", "V", ".", "!", ""}, {Table, "S", "W", "\\\\server\\x.sql", "serverx.sql", ""}}},
     {"a schema of dots is refused", Opt(true, true), {{Table, "..", "T", "", "!", ""}}},
     {"control characters are dropped", Opt(true), {{Table, "S", "T\nX", "", "TX.SQL", ""}}},
+    {"names that clean to one file name get their own files", Opt(true),
+     {{Table, "S", "A/B", "", "AB.SQL", ""}, {Table, "S", "A*B", "", "AB01.SQL", ""}, {Index, "S", "A/B", "", "+AB.SQL", ""},
+      {View, "S", "A?B", "", "AB02.SQL", ""}, {Index, "S", "A*B", "", "+AB01.SQL", ""}}},
 };
 
 TEST(ScriptPlanner, FileLayoutRules)

@@ -146,3 +146,51 @@ TEST(ScriptRun, TheLogTellsTheTransactionState)
 }
 
 } // namespace
+
+namespace {
+
+// A huge failing statement: the log holds its first few KB and its length.
+TEST(ScriptRun, TheLogShowsAtMostTheStartOfAHugeStatement)
+{
+    const QString huge = QStringLiteral("BAD ") + QString(200000, u'x');
+    const QStringList shown = TzoScriptRunner::AbbreviatedStatement({huge});
+    qsizetype chars = 0;
+    for (const QString &line : shown)
+        chars += line.size();
+    EXPECT_LE(chars, TzoScriptRunner::LoggedStatementChars + 100);
+    EXPECT_TRUE(shown.first().startsWith("BAD xxx"));
+    EXPECT_TRUE(shown.last().contains(QString::number(huge.size()))) << shown.last().toStdString();
+}
+
+// INSERT, UPDATE, DELETE and MERGE log their row counts; none changed says so.
+TEST(ScriptRun, DataChangesLogTheirRowCounts)
+{
+    struct Case {
+        const char *sql;
+        qint64 rows;
+        QString expected; // "" = no count line
+    } cases[] = {
+        {"UPDATE T SET V = 1 WHERE WHO = ''", 0, TzoScriptRunner::RowsChangedText(0)},
+        {"-- note\ninsert into T values (1), (2)", 2, TzoScriptRunner::RowsChangedText(2)},
+        {"/* x */ DELETE FROM T", 5, TzoScriptRunner::RowsChangedText(5)},
+        {"MERGE INTO T USING S ON 1=1 WHEN MATCHED THEN DELETE", 1, TzoScriptRunner::RowsChangedText(1)},
+        {"CREATE TABLE T (V INT)", 0, ""},
+        {"UPDATE T SET V = 1", -1, ""}, // the driver did not say
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        QStringList log;
+        TzoScriptRunner runner([](const QString &) {});
+        runner.RowsChanged = [&c] { return c.rows; };
+        runner.Log = [&log](const QString &line, bool) { log << line; };
+        TzoScriptRunSummary summary;
+        EXPECT_TRUE(runner.RunLines(QString::fromUtf8(c.sql).split(u'\n'), summary));
+        QStringList expected{ScriptOkMark};
+        if (!c.expected.isEmpty())
+            expected << c.expected;
+        EXPECT_EQ(log, expected);
+    }
+    EXPECT_TRUE(TzoScriptRunner::RowsChangedText(0).contains("SQL0100W"));
+}
+
+} // namespace

@@ -19,7 +19,7 @@ TEST(SharedFuncs, QuoteName)
         {"MY-TAB", false, "\"MY-TAB\""},
         {"A.B", false, "\"A.B\""},
         {"EMP", true, "\"EMP\""},
-        {"\"Emp\"", false, "\"Emp\""},           // already quoted: unchanged
+        {"\"Emp\"", false, "\"\"\"Emp\"\"\""},   // quotes are part of a stored name
         {"\"A(B)\"", false, "\"\"\"A(B)\"\"\""}, // quoted with parenthesis: quoted again
         {"TAB(1)", false, "\"TAB(1)\""},
         {"TAB（1）", false, "\"TAB（1）\""},

@@ -1,6 +1,7 @@
 #include "app/core/commandline.h"
 
 #include <cstring>
+#include <strings.h>
 
 int CommandLineServerVersion = 0;
 
@@ -17,27 +18,39 @@ bool StartsWithCi(const QString &text, const char *prefix)
 }
 
 // Offsets of the password part inside the text after "/U=": [from, to).
-bool PasswordSpan(const QString &logon, int &from, int &to)
+// Only a "/" before the first "@" starts one: the database part may be a
+// connection string holding "/" (a driver path).
+bool PasswordSpan(QStringView logon, qsizetype &from, qsizetype &to)
 {
-    const int slash = logon.indexOf('/');
+    const qsizetype at = logon.indexOf(u'@');
+    const qsizetype slash = (at < 0 ? logon : logon.left(at)).indexOf(u'/');
     if (slash < 0)
         return false;
-    const int at = logon.indexOf('@', slash + 1);
     from = slash + 1;
-    to = at < 0 ? int(logon.size()) : at;
+    to = at < 0 ? logon.size() : at;
     return true;
+}
+
+bool HasPasswordEnv(const QStringList &arguments)
+{
+    for (const QString &arg : arguments)
+        if (StartsWithCi(arg, "/PWENV="))
+            return true;
+    return false;
 }
 } // namespace
 
 TzoCommandLine ParseCommandLine(const QStringList &arguments)
 {
     TzoCommandLine line;
+    // With /PWENV the password comes from there alone: /U holds no password part.
+    const bool passwordEnv = HasPasswordEnv(arguments);
     for (const QString &arg : arguments) {
         if (StartsWithCi(arg, "/U=")) {
             const QString logon = arg.mid(3);
             line.hasUser = true;
-            int from = 0, to = 0;
-            if (PasswordSpan(logon, from, to)) {
+            qsizetype from = 0, to = 0;
+            if (!passwordEnv && PasswordSpan(logon, from, to)) {
                 line.user = logon.left(from - 1);
                 line.password = logon.mid(from, to - from);
                 line.hasPassword = true;
@@ -79,18 +92,21 @@ bool AutoConnect(const TzoCommandLine &line) { return line.hasUser && line.hasPa
 
 int MaskPasswordArguments(int argc, char **argv)
 {
+    for (int i = 1; i < argc; ++i)
+        if (strncasecmp(argv[i], "/PWENV=", 7) == 0)
+            return 0; // no password part in /U, as ParseCommandLine reads it
     int masked = 0;
     for (int i = 1; i < argc; ++i) {
         char *arg = argv[i];
         if (std::strlen(arg) < 3 || arg[0] != '/' || (arg[1] != 'U' && arg[1] != 'u') || arg[2] != '=')
             continue;
-        // Byte offsets: '/' and '@' are single bytes in UTF-8.
+        // Byte offsets: '/' and '@' are single bytes in UTF-8. As PasswordSpan:
+        // only a "/" before the first "@".
+        char *at = std::strchr(arg + 3, '@');
         char *slash = std::strchr(arg + 3, '/');
-        if (!slash)
+        if (!slash || (at && slash > at))
             continue;
-        char *end = std::strchr(slash + 1, '@');
-        if (!end)
-            end = slash + std::strlen(slash);
+        char *end = at ? at : slash + std::strlen(slash);
         for (char *p = slash + 1; p < end; ++p)
             *p = '*';
         ++masked;

@@ -4,8 +4,11 @@
 #include <functional>
 
 // The program's command line:
-//   /U=user/password@database   log on at start (password part optional)
-//   /PWENV=NAME                 take the password from environment variable NAME
+//   /U=user/password@database   log on at start (password part optional: a "/"
+//                               before the first "@"; the database part may
+//                               be a connection string holding "/")
+//   /PWENV=NAME                 take the password from environment variable NAME;
+//                               /U then holds no password part at all
 //   /V=version                  fix the server version number (0 = not a number)
 //   --help, -h, /?              print the usage and end
 // Parameters are recognised in any letter case; values keep their case.

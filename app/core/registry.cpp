@@ -1,5 +1,7 @@
 #include "app/core/registry.h"
 
+#include <QFileInfo>
+
 static const char RootPrefix[] = "Software/Halvex/ZEPH";
 
 QString NormalizeKeyPath(const QString &path)
@@ -17,11 +19,23 @@ QString NormalizeKeyPath(const QString &path)
     return p;
 }
 
-TzoRegistry::TzoRegistry() : m_settings(std::make_unique<QSettings>("Halvex", "ZEPH")) {}
+TzoRegistry::TzoRegistry() { UseFile(std::make_unique<QSettings>("Halvex", "ZEPH")); }
 
-TzoRegistry::TzoRegistry(const QString &iniFile)
-    : m_settings(std::make_unique<QSettings>(iniFile, QSettings::IniFormat))
+TzoRegistry::TzoRegistry(const QString &iniFile) { UseFile(std::make_unique<QSettings>(iniFile, QSettings::IniFormat)); }
+
+void TzoRegistry::UseFile(std::unique_ptr<QSettings> settings)
 {
+    const QString path = settings->fileName();
+    const QFileInfo info(path);
+    if (info.exists() && (!info.isFile() || !info.isReadable())) {
+        m_problem = QStringLiteral("設定ファイルを読み込めません。\r\n%1\r\n%2\r\n"
+                                   "既定の設定で起動します。このファイルは変更せず、設定は保存しません。")
+                        .arg(path, info.isDir() ? QStringLiteral("(フォルダです)") : QStringLiteral("(読み取りが許可されていません)"));
+        settings.reset();
+        m_standIn = std::make_unique<QTemporaryDir>();
+        settings = std::make_unique<QSettings>(m_standIn->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    }
+    m_settings = std::move(settings);
 }
 
 void TzoRegistry::OpenKey(const QString &path) { m_key = NormalizeKeyPath(path); }

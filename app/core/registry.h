@@ -1,6 +1,7 @@
 #pragma once
 #include <QSettings>
 #include <QString>
+#include <QTemporaryDir>
 #include <QStringList>
 #include <QVariant>
 #include <memory>
@@ -38,6 +39,11 @@ public:
     void WriteInteger(const QString &name, int value);
     void WriteString(const QString &name, const QString &value);
 
+    // Why the settings file could not be used ("" when it is fine). A file
+    // that cannot be read, or a folder in its place, is kept as it is: this
+    // run works on defaults in a store of its own and never saves over it.
+    QString Problem() const { return m_problem; }
+
     // Raw access for callers with needs of their own.
     QVariant ReadRaw(const QString &name) const;
     void Flush();
@@ -45,7 +51,10 @@ public:
 
 private:
     QString FullName(const QString &name) const;
+    void UseFile(std::unique_ptr<QSettings> settings);
     std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<QTemporaryDir> m_standIn; // holds this run's settings when the file is unusable
+    QString m_problem;
     QString m_key; // relative to the root, "/"-separated, no leading slash
 };
 

@@ -2,6 +2,8 @@
 
 #include "db/odbc/odbccursor.h"
 
+#include <algorithm>
+
 std::unique_ptr<DbConnection> NewDefaultConnection() { return std::make_unique<OdbcConnection>(); }
 
 OdbcConnection::OdbcConnection() = default;
@@ -11,6 +13,14 @@ OdbcConnection::~OdbcConnection() { Disconnect(); }
 void OdbcConnection::Connect(const QString &user, const QString &password, const QString &database)
 {
     Disconnect();
+    // The lengths travel as SQLSMALLINT: a longer text would be cut and
+    // connect somewhere else.
+    constexpr qsizetype maxLength = 32767;
+    const qsizetype longest = database.contains(u'=') ? Odbc::ConnectString(database, user, password).size()
+                                                       : std::max({database.size(), user.size(), password.size()});
+    if (longest > maxLength)
+        throw DbError(QStringLiteral("08001"), 0,
+                      QStringLiteral("接続文字列、ユーザー名またはパスワードが長すぎます (%1 文字まで)。").arg(maxLength));
     SQLHDBC dbc = SQL_NULL_HDBC;
     SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_DBC, Odbc::Environment(), &dbc);
     Odbc::Check(rc, SQL_HANDLE_ENV, Odbc::Environment(), "SQLAllocHandle");

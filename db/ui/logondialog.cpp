@@ -55,9 +55,10 @@ TfrmLogon::TfrmLogon(TzoRegistry &reg, PasswordVault &vault, QWidget *parent)
 
     auto addEdit = [&](const QString &caption, const char *name) {
         layout->addWidget(new QLabel(caption, this));
+        // No limit of our own: a connection string may be long, and the box's
+        // own 32767 characters are what the ODBC calls carry.
         auto *edit = new QLineEdit(this);
         edit->setObjectName(name);
-        edit->setMaxLength(255);
         layout->addWidget(edit);
         return edit;
     };
@@ -139,6 +140,12 @@ QVector<LogonProfile> TfrmLogon::Profiles() const
 void TfrmLogon::SaveProfiles(bool saveLast)
 {
     ::SaveProfiles(m_reg, m_vault, Profiles(), UserID(), Password(), Database(), saveLast, SaveChecked());
+    // Told once per run: the password is then simply not saved, never kept in the clear.
+    static bool told = false;
+    if (SaveChecked() && !Password().isEmpty() && !m_vault.Failure().isEmpty() && !told) {
+        told = true;
+        ShowMessageBox(m_vault.Failure() + QStringLiteral("\r\nパスワードは保存していません。"), MB::OK | MB::IconWarning);
+    }
 }
 
 void TfrmLogon::accept()
@@ -237,8 +244,9 @@ bool ShowLogonDialog(const QString &database, const QString &user, bool autoConn
         }
         dialog.LoadProfiles();
         reg.OpenKey(WindowKey("LOGON"));
-        dialog.resize(reg.ReadIntDef("Width", dialog.sizeHint().width()),
-                      reg.ReadIntDef("Height", dialog.sizeHint().height()));
+        dialog.resize(UsableWindowSize(reg.ReadIntDef("Width", dialog.sizeHint().width()),
+                                       reg.ReadIntDef("Height", dialog.sizeHint().height()), dialog.sizeHint(),
+                                       AvailableScreenArea(&dialog)));
         reg.CloseKey();
         if (!automatic && dialog.exec() != QDialog::Accepted)
             return false;

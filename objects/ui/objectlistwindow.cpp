@@ -554,7 +554,8 @@ void TfrmObject::ReadLayout()
     TzoRegistry &reg = Registry();
     reg.OpenKey(WindowKey("OBJECT"));
     const int treeWidth = std::max(30, reg.ReadIntDef("TreeWidth", 200));
-    resize(reg.ReadIntDef("Width", 800), reg.ReadIntDef("Height", 500));
+    resize(UsableWindowSize(reg.ReadIntDef("Width", 800), reg.ReadIntDef("Height", 500), QSize(800, 500),
+                            AvailableScreenArea(this)));
     SetStartsMaximized(reg.ReadIntDef("WindowState", 0) == 2);
     reg.CloseKey();
     m_splitter->setSizes({treeWidth, std::max(100, width() - treeWidth)});

@@ -95,6 +95,10 @@ QString XlsxWorkbook::Save(const QString &path)
         };
     }
     const QFileInfo info(path);
+    // Only a regular file is replaced: a device, a pipe or a folder of that
+    // name is left alone, never swapped for a file.
+    if (info.exists() && !info.isFile())
+        return QStringLiteral("%1 に保存できません。(通常のファイルではありません)").arg(shown);
     if (!QDir().mkpath(info.absolutePath()))
         return QStringLiteral("%1 に保存できません。(フォルダ %2 を作成できません)")
             .arg(shown, QDir::toNativeSeparators(info.absolutePath()));
