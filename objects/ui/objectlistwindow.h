@@ -13,6 +13,9 @@ class QTreeWidgetItem;
 class TzoListView;
 class TzoObjectActions;
 
+// Item data (column 0) the DROP needs: the hidden field of the list query.
+constexpr int DropDetailRole = Qt::UserRole + 1;
+
 // The object list window: what a logon creates. It owns the connection
 // context of its database (every other window of that database is bound to
 // it), shows the schemas and object kinds as a tree and lists the catalog
