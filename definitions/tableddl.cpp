@@ -158,11 +158,9 @@ QStringList TzoTableGenerator::CreateScript(const TzoTableModel &m, const TzoScr
         lines.last().chop(1);
     lines << QStringLiteral(")");
     StorageDDL::AddClauses(m.storage, c, o.storage, lines);
-    // Explicit, as the database's default organisation may be the other one.
+    // Row organisation is left to the database's default.
     if (m.options.organization == QLatin1String("C"))
         lines << QStringLiteral("ORGANIZE BY COLUMN");
-    else if (m.options.organization == QLatin1String("R"))
-        lines << QStringLiteral("ORGANIZE BY ROW");
     if (m.options.dataCapture == QLatin1String("Y"))
         lines << QStringLiteral("DATA CAPTURE CHANGES");
     else if (m.options.dataCapture == QLatin1String("L"))

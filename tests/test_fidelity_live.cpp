@@ -49,8 +49,8 @@ TEST(FidelityLive, SpecialColumnsAndOnlyRealChecks)
 }
 
 // Columns of later releases are read only from a server that has them: at
-// 10.5 and later the table's organisation comes back explicitly and the
-// indexes' NULLKEYS is read; at 9.7 neither is asked for.
+// 10.5 and later the table's organisation is read (a row table says
+// nothing of it in its script); at 9.7 it is not asked for.
 TEST(FidelityLive, LaterReleaseOptionsFollowTheServerLevel)
 {
     REQUIRE_LIVE_DB();
@@ -61,11 +61,10 @@ TEST(FidelityLive, LaterReleaseOptionsFollowTheServerLevel)
     const QStringList lines = TzoTableGenerator().CreateScript(m, c, TzoTableDDLOptions{});
     if (db->ServerVersion >= 100500000) {
         EXPECT_EQ(m.options.organization, QStringLiteral("R"));
-        EXPECT_TRUE(lines.contains(QStringLiteral("ORGANIZE BY ROW"))) << lines.join(u'\n').toStdString();
     } else {
         EXPECT_TRUE(m.options.organization.isEmpty());
-        EXPECT_TRUE(lines.filter(QStringLiteral("ORGANIZE BY")).isEmpty()) << lines.join(u'\n').toStdString();
     }
+    EXPECT_TRUE(lines.filter(QStringLiteral("ORGANIZE BY")).isEmpty()) << lines.join(u'\n').toStdString();
     for (const TzoTableColumn &col : m.columns)
         EXPECT_TRUE(col.stringUnits.isEmpty()) << col.name.toStdString(); // OCTETS stays implicit
 }

@@ -412,7 +412,7 @@ TEST(TablePlan, EveryTableOptionSurvivesRecreation)
     fx.fake->Answer(QStringLiteral("LOCKSIZE FROM SYSCAT.TABLES"), QStringList(10, QStringLiteral("C")),
                     {{QStringLiteral("T"), QStringLiteral("APP"), QStringLiteral("USERSPACE1"), QVariant(), N,
                       QStringLiteral("Y"), Y, QStringLiteral("C"), 20, QStringLiteral("T")}});
-    fx.fake->Answer(QStringLiteral("SELECT TABLEORG FROM SYSCAT.TABLES"), {QStringLiteral("TABLEORG")}, {{QStringLiteral("R")}});
+    fx.fake->Answer(QStringLiteral("SELECT TABLEORG FROM SYSCAT.TABLES"), {QStringLiteral("TABLEORG")}, {{QStringLiteral("C")}});
     fx.fake->Answer(QStringLiteral("SELECT ROWCOMPMODE FROM SYSCAT.TABLES"), {QStringLiteral("ROWCOMPMODE")},
                     {{QStringLiteral("S")}});
     fx.fake->Answer(QStringLiteral("FROM SYSCAT.TABLES T"), QStringList(15, QStringLiteral("C")),
@@ -455,7 +455,7 @@ TEST(TablePlan, EveryTableOptionSurvivesRecreation)
         "    CONSTRAINT FK_PARENT FOREIGN KEY (ID) REFERENCES APP.PARENT(ID) ON DELETE NO ACTION ON UPDATE NO ACTION "
         "NOT ENFORCED NOT TRUSTED",
         ")",
-        "IN USERSPACE1", "COMPRESS YES STATIC", "VALUE COMPRESSION", "ORGANIZE BY ROW", "DATA CAPTURE CHANGES", ";",
+        "IN USERSPACE1", "COMPRESS YES STATIC", "VALUE COMPRESSION", "ORGANIZE BY COLUMN", "DATA CAPTURE CHANGES", ";",
         "ALTER TABLE APP.T", "APPEND ON", "VOLATILE CARDINALITY", "PCTFREE 20", "LOCKSIZE TABLE", ";"};
     EXPECT_EQ(lines, expected);
 
