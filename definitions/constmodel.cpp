@@ -78,6 +78,17 @@ bool TzoConstraintModel::Load(TzoDBContext &db)
         type = t == QLatin1String("K") ? Check : t == QLatin1String("U") ? Unique : t == QLatin1String("F") ? Foreign : Primary;
         q.Close();
     }
+    trusted = true;
+    if (db.ServerVersion >= 100100000) {
+        // Whether DB2 may rely on an informational constraint.
+        TzoSQLQuery &q = db.OpenQueryParams(
+            QStringLiteral("SELECT TRUSTED FROM SYSCAT.TABCONST"
+                           " WHERE TRIM(TABSCHEMA) = :OWNER AND CONSTNAME = :NAME AND TABNAME = :TABNAME"),
+            QStringList{owner, id.name, table});
+        if (!q.Eof())
+            trusted = q.AsString(0).trimmed() != QLatin1String("N");
+        q.Close();
+    }
     isNew = false;
     keyColumns.clear();
     refColumns.clear();
@@ -113,7 +124,9 @@ QStringList TzoConstraintGenerator::CreateScript(const TzoConstraintModel &m, co
         text.replace(QLatin1Char('\n'), QLatin1Char(' '));
         text.replace(QLatin1Char('\r'), QLatin1Char(' '));
         lines << QStringLiteral("CHECK (") + text + QLatin1Char(')');
-        lines << (m.enforced ? QStringLiteral("ENFORCED") : QStringLiteral("NOT ENFORCED"));
+        lines << (m.enforced  ? QStringLiteral("ENFORCED")
+                  : m.trusted ? QStringLiteral("NOT ENFORCED")
+                              : QStringLiteral("NOT ENFORCED NOT TRUSTED"));
         lines << (m.enableQueryOpt ? QStringLiteral("ENABLE QUERY OPTIMIZATION") : QStringLiteral("DISABLE QUERY OPTIMIZATION"));
         break;
     }
@@ -144,7 +157,7 @@ QStringList TzoConstraintGenerator::CreateScript(const TzoConstraintModel &m, co
     // over orphan rows fails, and with it the re-creation it belongs to.
     if (m.type != TzoConstraintModel::Check) {
         if (!m.enforced)
-            lines << QStringLiteral("NOT ENFORCED");
+            lines << (m.trusted ? QStringLiteral("NOT ENFORCED") : QStringLiteral("NOT ENFORCED NOT TRUSTED"));
         if (!m.enableQueryOpt)
             lines << QStringLiteral("DISABLE QUERY OPTIMIZATION");
     }

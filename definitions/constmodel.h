@@ -20,6 +20,7 @@ public:
     QString deleteRule = QStringLiteral("A"), updateRule = QStringLiteral("A"); // catalog letters C N A R / A R
     QString checkText;
     bool enforced = true, enableQueryOpt = true;
+    bool trusted = true;              // TRUSTED (10.1+): DB2 may rely on an informational key
 
     bool Load(TzoDBContext &db) override;
     std::unique_ptr<TzoDefModel> Clone() const override { return std::make_unique<TzoConstraintModel>(*this); }

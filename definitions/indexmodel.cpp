@@ -92,12 +92,15 @@ bool TzoIndexModel::Load(TzoDBContext &db)
     LoadTableColumns(db);
     keyColumns.clear();
     descendingColumns.clear();
+    randomColumns.clear();
     {
         TzoSQLQuery &q = db.OpenQueryParams(IndexSql::KeyColumns, QStringList{owner, id.name});
         while (!q.Eof()) {
             keyColumns << q.AsString(0);
             if (q.AsString(1).trimmed() == QLatin1String("D"))
                 descendingColumns << q.AsString(0);
+            else if (q.AsString(1).trimmed() == QLatin1String("R"))
+                randomColumns << q.AsString(0);
             q.Next();
         }
         q.Close();
@@ -112,6 +115,15 @@ bool TzoIndexModel::Load(TzoDBContext &db)
         q.Close();
     }
     include = !includeColumns.isEmpty();
+    excludeNullKeys = false;
+    if (db.ServerVersion >= 100500000) {
+        // Whether keys that are all null get an entry.
+        TzoSQLQuery &q = db.OpenQueryParams(
+            QStringLiteral("SELECT NULLKEYS FROM SYSCAT.INDEXES WHERE TRIM(INDSCHEMA) = :OWNER AND INDNAME = :NAME"),
+            QStringList{owner, id.name});
+        excludeNullKeys = !q.Eof() && q.AsString(0).trimmed() == QLatin1String("N");
+        q.Close();
+    }
     return true;
 }
 
@@ -128,7 +140,10 @@ QStringList TzoIndexGenerator::CreateScript(const TzoIndexModel &m, const TzoScr
     lines << QStringLiteral("ON ") + c.Prefix(m.tableSchema, m.id.schema) + c.Quote(m.table);
     QStringList keys;
     for (const QString &col : m.keyColumns)
-        keys << c.Quote(col) + (m.descendingColumns.contains(col) ? QStringLiteral(" DESC") : QString());
+        keys << c.Quote(col)
+                    + (m.descendingColumns.contains(col) ? QStringLiteral(" DESC")
+                       : m.randomColumns.contains(col)   ? QStringLiteral(" RANDOM")
+                                                         : QString());
     lines << QLatin1Char('(') + keys.join(QStringLiteral(", ")) + QLatin1Char(')');
     if (m.storage.HasType(TzoStorageModel::Partitioned))
         lines << (m.storage.type == TzoStorageModel::Partitioned ? QStringLiteral("PARTITIONED ")
@@ -139,6 +154,8 @@ QStringList TzoIndexGenerator::CreateScript(const TzoIndexModel &m, const TzoScr
             inc << c.Quote(col);
         lines << QStringLiteral("INCLUDE (") + inc.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
+    if (m.excludeNullKeys)
+        lines << QStringLiteral("EXCLUDE NULL KEYS");
     if (m.cluster)
         lines << QStringLiteral("CLUSTER");
     StorageDDL::AddClauses(m.storage, c, g, lines);
@@ -164,7 +181,8 @@ bool TzoIndexGenerator::NeedsRecreate(const TzoIndexModel &a, const TzoIndexMode
     return a.cluster != b.cluster || a.unique != b.unique || a.reverseScans != b.reverseScans
            || a.collectStatistics != b.collectStatistics || a.include != b.include
            || a.tableSchema.trimmed() != b.tableSchema.trimmed() || a.table != b.table || a.keyColumns != b.keyColumns
-           || a.descendingColumns != b.descendingColumns || (b.include && a.includeColumns != b.includeColumns);
+           || a.descendingColumns != b.descendingColumns || a.randomColumns != b.randomColumns
+           || a.excludeNullKeys != b.excludeNullKeys || (b.include && a.includeColumns != b.includeColumns);
 }
 
 TzoStatementList TzoIndexGenerator::ChangeScript(const TzoIndexModel &loaded, const TzoIndexModel &edited,

@@ -11,6 +11,8 @@ public:
     bool unique = false, reverseScans = false, collectStatistics = false, cluster = false, include = false;
     QStringList keyColumns;        // in key order, as stored
     QStringList descendingColumns; // key columns kept in descending order
+    QStringList randomColumns;     // key columns in random order (COLORDER 'R')
+    bool excludeNullKeys = false;  // EXCLUDE NULL KEYS (NULLKEYS 'N', 10.5+)
     QStringList includeColumns;
     QStringList tableColumns;      // the table's columns, catalog order
     TzoStorageModel storage;

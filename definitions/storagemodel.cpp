@@ -51,12 +51,16 @@ void TzoStorageModel::LoadTable(TzoDBContext &db, const QString &schema, const Q
         QStringLiteral("SELECT T.TYPE ,T.TBSPACE ,T.INDEX_TBSPACE ,T.LONG_TBSPACE ,T.COMPRESSION"
                        " ,D.DATAPARTITIONNAME ,TS.TBSPACE ,LS.TBSPACE ,D.LOWVALUE ,D.LOWINCLUSIVE"
                        " ,D.HIGHVALUE ,D.HIGHINCLUSIVE")
-        + (serverVersion >= 970000 ? QStringLiteral(" ,T.ONCOMMIT ,T.ONROLLBACK ,T.LOGGED") : QString())
+        + (serverVersion >= 970000 ? QStringLiteral(" ,T.ONCOMMIT ,T.ONROLLBACK ,T.LOGGED ,XS.TBSPACE") : QString())
         + QStringLiteral(" FROM SYSCAT.TABLES T"
                          " LEFT OUTER JOIN SYSCAT.DATAPARTITIONS D ON T.TABSCHEMA = D.TABSCHEMA AND T.TABNAME = D.TABNAME"
                          " LEFT OUTER JOIN SYSCAT.TABLESPACES TS ON D.TBSPACEID = TS.TBSPACEID"
-                         " LEFT OUTER JOIN SYSCAT.TABLESPACES LS ON D.LONG_TBSPACEID = LS.TBSPACEID"
-                         " WHERE TRIM(T.TABSCHEMA) = :OWNER AND T.TABNAME = :NAME"
+                         " LEFT OUTER JOIN SYSCAT.TABLESPACES LS ON D.LONG_TBSPACEID = LS.TBSPACEID")
+        // Partitioned indexes of a partition may have a table space of their own.
+        + (serverVersion >= 970000
+               ? QStringLiteral(" LEFT OUTER JOIN SYSCAT.TABLESPACES XS ON D.INDEX_TBSPACEID = XS.TBSPACEID")
+               : QString())
+        + QStringLiteral(" WHERE TRIM(T.TABSCHEMA) = :OWNER AND T.TABNAME = :NAME"
                          " ORDER BY D.SEQNO, D.DATAPARTITIONID");
     TzoSQLQuery &q = db.OpenQueryParams(sql, QStringList{schema.trimmed(), name});
     partitions.clear();
@@ -92,6 +96,8 @@ void TzoStorageModel::LoadTable(TzoDBContext &db, const QString &schema, const Q
                 p.name = part;
                 p.tbspace = q.AsString(6).trimmed();
                 p.longTbspace = q.AsString(7).trimmed();
+                if (serverVersion >= 970000)
+                    p.indexTbspace = q.AsString(15).trimmed();
                 p.lowValue = q.AsString(8);
                 p.lowInclusive = Yes(q.AsString(9));
                 p.highValue = q.AsString(10);
@@ -109,6 +115,20 @@ void TzoStorageModel::LoadTable(TzoDBContext &db, const QString &schema, const Q
         q.Next();
     }
     q.Close();
+    rowCompMode.clear();
+    if (db.ServerVersion >= 100100000 && compress) {
+        // Static or adaptive row compression: COMPRESS YES alone means
+        // adaptive from 10.1 on, so a static table must say so.
+        TzoSQLQuery &r = db.OpenQueryParams(
+            QStringLiteral("SELECT ROWCOMPMODE FROM SYSCAT.TABLES WHERE TRIM(TABSCHEMA) = :OWNER AND TABNAME = :NAME"),
+            QStringList{schema.trimmed(), name});
+        if (!r.Eof()) {
+            const QString mode = r.AsString(0).trimmed();
+            if (mode == QLatin1String("S") || mode == QLatin1String("A"))
+                rowCompMode = mode;
+        }
+        r.Close();
+    }
     if (type == Partitioned) {
         TzoSQLQuery &e = db.OpenQueryParams(
             QStringLiteral("SELECT DATAPARTITIONEXPRESSION FROM SYSCAT.DATAPARTITIONEXPRESSION"
@@ -243,7 +263,16 @@ static bool PlacementGated(const TzoScriptContext &c, const TzoStorageGate &g)
     return Gated(c, g) && (!c.scriptMode || c.tablespace);
 }
 
-static QString CompressLine(bool on) { return on ? QStringLiteral("COMPRESS YES") : QStringLiteral("COMPRESS NO"); }
+static QString CompressLine(bool on, const QString &mode)
+{
+    if (!on)
+        return QStringLiteral("COMPRESS NO");
+    if (mode == QLatin1String("S"))
+        return QStringLiteral("COMPRESS YES STATIC");
+    if (mode == QLatin1String("A"))
+        return QStringLiteral("COMPRESS YES ADAPTIVE");
+    return QStringLiteral("COMPRESS YES");
+}
 
 static QString QuotedColumns(const QString &text, const TzoScriptContext &c)
 {
@@ -279,7 +308,7 @@ void AddClauses(const TzoStorageModel &m, const TzoScriptContext &c, const TzoSt
                 lines << QStringLiteral("LONG IN ") + c.Quote(m.longTbspace.trimmed());
         }
         if (m.compressShown)
-            lines << CompressLine(m.compress);
+            lines << CompressLine(m.compress, m.rowCompMode);
         if (m.valueCompression)
             lines << QStringLiteral("VALUE COMPRESSION");
         if (m.freeSpaceShown) {
@@ -311,6 +340,8 @@ void AddClauses(const TzoStorageModel &m, const TzoScriptContext &c, const TzoSt
                             + (p.highInclusive ? QString() : QStringLiteral("EXCLUSIVE"));
                 if (!p.tbspace.trimmed().isEmpty())
                     line += QStringLiteral(" IN ") + c.Quote(p.tbspace.trimmed());
+                if (!p.indexTbspace.trimmed().isEmpty() && p.indexTbspace.trimmed() != p.tbspace.trimmed())
+                    line += QStringLiteral(" INDEX IN ") + c.Quote(p.indexTbspace.trimmed());
                 // Long data kept apart stays apart.
                 if (!p.longTbspace.trimmed().isEmpty() && p.longTbspace.trimmed() != p.tbspace.trimmed())
                     line += QStringLiteral(" LONG IN ") + c.Quote(p.longTbspace.trimmed());
@@ -321,7 +352,7 @@ void AddClauses(const TzoStorageModel &m, const TzoScriptContext &c, const TzoSt
             lines << QStringLiteral(")");
         }
         if (m.compressShown)
-            lines << CompressLine(m.compress);
+            lines << CompressLine(m.compress, m.rowCompMode);
         if (m.valueCompression)
             lines << QStringLiteral("VALUE COMPRESSION");
     } else if (m.ownerKind == ObjectKind::Table) {
@@ -336,7 +367,7 @@ void AddAlterClauses(const TzoStorageModel &loaded, const TzoStorageModel &edite
         return;
     if (edited.type == TzoStorageModel::Standard) {
         if (edited.compressShown && edited.compress != loaded.compress && edited.ownerKind != ObjectKind::MQT)
-            lines << CompressLine(edited.compress);
+            lines << CompressLine(edited.compress, edited.rowCompMode);
     }
     // The temporary table's inputs always need re-creation, so they never
     // reach an ALTER statement.
@@ -350,7 +381,7 @@ void AddStatements(const TzoStorageModel &loaded, const TzoStorageModel &edited,
     if (edited.ownerKind == ObjectKind::Table && edited.type == TzoStorageModel::Partitioned
         && edited.compressShown && edited.compress != loaded.compress) {
         lines << QStringLiteral("ALTER TABLE ") + c.Quote(schema.trimmed()) + QLatin1Char('.') + c.Quote(name);
-        lines << CompressLine(edited.compress);
+        lines << CompressLine(edited.compress, edited.rowCompMode);
         lines << c.separator;
     }
 }

@@ -14,6 +14,7 @@ struct TzoPartition {
     int position = 0; // 1-based as loaded, 0 for a partition the user added
     QString name, tbspace, longTbspace, lowValue, highValue;
     bool lowInclusive = true, highInclusive = true;
+    QString indexTbspace; // the partition's partitioned indexes, when apart from its data
     bool operator==(const TzoPartition &) const = default;
 };
 
@@ -26,6 +27,7 @@ struct TzoStorageModel {
     QStringList typeItems;       // the storage types the owner offers, as codes
     bool compress = false;           // row compression (COMPRESS YES)
     bool valueCompression = false;   // VALUE COMPRESSION: another thing than row compression
+    QString rowCompMode;             // ROWCOMPMODE (10.1+): "S" static, "A" adaptive, "" not read
     bool compressShown = true;
     bool tbspaceEnabled = true;  // an index's table space is only set for a partitioned table
     bool tablePartitioned = false; // an index owner's table is range-partitioned

@@ -17,7 +17,8 @@ QString TypeWithLength(const TzoTableColumn &col)
 {
     QString text = col.type;
     if (!col.length.trimmed().isEmpty())
-        text += QLatin1Char('(') + col.length + QLatin1Char(')');
+        text += QLatin1Char('(') + col.length
+                + (col.stringUnits.isEmpty() ? QString() : QLatin1Char(' ') + col.stringUnits) + QLatin1Char(')');
     const QString t = col.type.trimmed().toUpper();
     if (col.forBitData && (t == QLatin1String("CHARACTER") || t == QLatin1String("CHAR") || t == QLatin1String("VARCHAR")
                            || t == QLatin1String("LONG VARCHAR")))
@@ -78,7 +79,7 @@ QString TzoTableGenerator::ConstraintBody(const TzoTableConstraint &k, const Tzo
     // too, where the server has them so): re-enforcing one can fail on data
     // that never had to satisfy it.
     if (!k.enforced)
-        body += QStringLiteral(" NOT ENFORCED");
+        body += k.trusted ? QStringLiteral(" NOT ENFORCED") : QStringLiteral(" NOT ENFORCED NOT TRUSTED");
     if (!k.enableQueryOpt)
         body += QStringLiteral(" DISABLE QUERY OPTIMIZATION");
     return body;
@@ -159,6 +160,9 @@ QStringList TzoTableGenerator::CreateScript(const TzoTableModel &m, const TzoScr
         lines.last().chop(1);
     lines << QStringLiteral(")");
     StorageDDL::AddClauses(m.storage, c, o.storage, lines);
+    // Row organisation is left to the database's default.
+    if (m.options.organization == QLatin1String("C"))
+        lines << QStringLiteral("ORGANIZE BY COLUMN");
     if (m.options.dataCapture == QLatin1String("Y"))
         lines << QStringLiteral("DATA CAPTURE CHANGES");
     else if (m.options.dataCapture == QLatin1String("L"))

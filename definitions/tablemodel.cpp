@@ -15,7 +15,7 @@ const QString Columns = QStringLiteral(
     " FROM SYSCAT.COLUMNS C WHERE TRIM(C.TABSCHEMA) = :OWNER AND C.TABNAME = :TABLENAME"
     " ORDER BY C.COLNO");
 const QString Identity = QStringLiteral(
-    "SELECT COLNAME, INCREMENT, START, MINVALUE, MAXVALUE, CYCLE, CACHE FROM SYSCAT.COLIDENTATTRIBUTES"
+    "SELECT COLNAME, INCREMENT, START, MINVALUE, MAXVALUE, CYCLE, CACHE, \"ORDER\" FROM SYSCAT.COLIDENTATTRIBUTES"
     " WHERE TRIM(TABSCHEMA) = :OWNER AND TABNAME = :NAME");
 // Primary and unique constraints with their enforcement (foreign keys and checks too).
 const QString Constraints = QStringLiteral(
@@ -195,6 +195,15 @@ bool TzoTableModel::Load(TzoDBContext &db)
             options.lockSize = q.AsString(9).trimmed();
         q.Close();
     }
+    if (db.ServerVersion >= 100500000) {
+        // Row or column organisation.
+        TzoSQLQuery &q = db.OpenQueryParams(
+            QStringLiteral("SELECT TABLEORG FROM SYSCAT.TABLES WHERE TRIM(TABSCHEMA) = :OWNER AND TABNAME = :NAME"),
+            QStringList{owner, name});
+        if (!q.Eof())
+            options.organization = q.AsString(0).trimmed() == QLatin1String("C") ? QStringLiteral("C") : QStringLiteral("R");
+        q.Close();
+    }
     isNew = false;
     storage.LoadTable(db, owner, name);
 
@@ -202,6 +211,7 @@ bool TzoTableModel::Load(TzoDBContext &db)
         QString start, increment, minValue, maxValue;
         bool cycle = false;
         int cache = 20;
+        bool order = false;
     };
     QMap<QString, Identity> identity; // by column
     {
@@ -209,7 +219,8 @@ bool TzoTableModel::Load(TzoDBContext &db)
         while (!q.Eof()) {
             identity.insert(q.AsString(0), {q.AsString(2).trimmed(), q.AsString(1).trimmed(), q.AsString(3).trimmed(),
                                             q.AsString(4).trimmed(), q.AsString(5).trimmed() == QLatin1String("Y"),
-                                            q.Value(6).isNull() ? 20 : q.AsString(6).trimmed().toInt()});
+                                            q.Value(6).isNull() ? 20 : q.AsString(6).trimmed().toInt(),
+                                            q.AsString(7).trimmed() == QLatin1String("Y")});
             q.Next();
         }
         q.Close();
@@ -264,6 +275,8 @@ bool TzoTableModel::Load(TzoDBContext &db)
                     options += QStringLiteral(" NO CACHE");
                 else if (ident.cache != 20)
                     options += QStringLiteral(" CACHE %1").arg(ident.cache);
+                if (ident.order)
+                    options += QStringLiteral(" ORDER");
                 col.defaultValue = TableTypes::IdentityClause(start, increment, options);
                 col.generated = q.AsString(10).trimmed() == QLatin1String("D") ? QStringLiteral("D") : QStringLiteral("A");
             } else if (q.AsString(12).trimmed() == QLatin1String("Y")) {
@@ -286,6 +299,22 @@ bool TzoTableModel::Load(TzoDBContext &db)
                 col.inlineLength = std::max(0, q.AsString(16).trimmed().toInt());
             col.tag = int(columns.size()) + 1;
             columns << col;
+            q.Next();
+        }
+        q.Close();
+    }
+    if (db.ServerVersion >= 100500000) {
+        // Columns whose length counts UTF-32 characters; OCTETS stays implicit.
+        TzoSQLQuery &q = db.OpenQueryParams(
+            QStringLiteral("SELECT COLNAME, STRINGUNITSLENGTH FROM SYSCAT.COLUMNS"
+                           " WHERE TRIM(TABSCHEMA) = :OWNER AND TABNAME = :NAME AND TYPESTRINGUNITS = 'CODEUNITS32'"),
+            QStringList{owner, name});
+        while (!q.Eof()) {
+            for (TzoTableColumn &col : columns)
+                if (col.catalogName == q.AsString(0)) {
+                    col.stringUnits = QStringLiteral("CODEUNITS32");
+                    col.length = q.AsString(1).trimmed();
+                }
             q.Next();
         }
         q.Close();
@@ -357,10 +386,24 @@ bool TzoTableModel::Load(TzoDBContext &db)
         }
         q.Close();
     }
+    QStringList untrusted;
+    if (db.ServerVersion >= 100100000) {
+        // Informational constraints DB2 does not trust (TRUSTED 'N').
+        TzoSQLQuery &q = db.OpenQueryParams(
+            QStringLiteral("SELECT CONSTNAME, TRUSTED FROM SYSCAT.TABCONST WHERE TRIM(TABSCHEMA) = :OWNER AND TABNAME = :NAME"),
+            QStringList{owner, name});
+        while (!q.Eof()) {
+            if (q.AsString(1).trimmed() == QLatin1String("N"))
+                untrusted << q.AsString(0);
+            q.Next();
+        }
+        q.Close();
+    }
     for (TzoTableConstraint &k : constraints) {
         const auto e = enforcement.value(k.name, {true, true});
         k.enforced = e.first;
         k.enableQueryOpt = e.second;
+        k.trusted = !untrusted.contains(k.name);
     }
     indexes.clear();
     {

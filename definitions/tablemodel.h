@@ -23,6 +23,7 @@ struct TzoTableColumn {
     bool implicitlyHidden = false;   // HIDDEN 'I': left out of SELECT *
     bool lobNotLogged = false, lobCompact = false; // LOB options (LOGGED 'N', COMPACT 'Y')
     int inlineLength = 0;            // INLINE LENGTH set for the column; 0 none
+    QString stringUnits;             // "CODEUNITS32" when the length counts characters (10.5+)
 
     // DB2 fills the column itself: an INSERT may not name it.
     bool IsGeneratedAlways() const;
@@ -44,6 +45,7 @@ struct TzoTableConstraint {
     QString deleteRule = QStringLiteral("A"), updateRule = QStringLiteral("A"); // catalog letters
     QString checkText;
     bool enforced = true, enableQueryOpt = true;
+    bool trusted = true;         // an informational key DB2 may rely on (TRUSTED, 10.1+)
 
     static TzoTableConstraint Make(Kind kind, const QString &name, const QString &schema, const QStringList &columns = {})
     {
@@ -80,6 +82,7 @@ struct TzoTableOptions {
     bool volatileCardinality = false;
     int pctFree = -1;                           // -1: never set
     QString lockSize = QStringLiteral("R");     // R row, T table, I block insert
+    QString organization;                       // TABLEORG (10.5+): R row, C column, "" not read
     bool operator==(const TzoTableOptions &) const = default;
 };
 

@@ -22,9 +22,12 @@ QString DropStatement(const TzoDeleteItem &item)
     case Sequence: return QStringLiteral("DROP SEQUENCE ") + qualified;
     case Alias:
         // Public aliases (DB2 10.1 and later) live in SYSPUBLIC and are dropped as such.
+        // Aliases of sequences are dropped FOR SEQUENCE: without it DB2 looks
+        // for a table alias of that name.
         if (item.schema.trimmed() == QLatin1String("SYSPUBLIC"))
-            return QStringLiteral("DROP PUBLIC ALIAS ") + QuoteName(item.name);
-        return QStringLiteral("DROP ALIAS ") + qualified;
+            return QStringLiteral("DROP PUBLIC ALIAS ") + QuoteName(item.name)
+                   + (item.sequenceAlias ? QStringLiteral(" FOR SEQUENCE") : QString());
+        return QStringLiteral("DROP ALIAS ") + qualified + (item.sequenceAlias ? QStringLiteral(" FOR SEQUENCE") : QString());
     case Constraint:
         return QStringLiteral("ALTER TABLE ") + QuoteName(item.schema) + QLatin1Char('.') + QuoteName(item.table) +
                QStringLiteral(" DROP CONSTRAINT ") + QuoteName(item.name);

@@ -10,6 +10,7 @@ struct TzoDeleteItem {
     QString schema, name;
     QString table; // a constraint's table
     QString specificName; // a routine's, when known: the DROP names that one routine
+    bool sequenceAlias = false; // an alias of a sequence (DB2 10.1 and later)
 };
 
 // The DROP (or ALTER TABLE ... DROP CONSTRAINT) statement; empty for kinds

@@ -98,15 +98,16 @@ ObjectListQuery BuildObjectListQuery(const QString &kind, const QString &c, cons
         }
     } else if (k == QLatin1String("PROCEDURE")) {
         q.sql = "SELECT 'PROCEDURE', ROUTINENAME, TRIM(ROUTINESCHEMA), 'PROCEDURE', CASE WHEN VALID <> 'Y' THEN "
-                "'*' ELSE '' END VALID, CREATE_TIME, ALTER_TIME, REMARKS FROM SYSCAT.ROUTINES WHERE ROUTINETYPE = "
-                "'P' AND TRIM(ROUTINESCHEMA) " + c + " AND UPPER(ROUTINENAME) LIKE" + f;
+                "'*' ELSE '' END VALID, CREATE_TIME, ALTER_TIME, REMARKS, SPECIFICNAME FROM SYSCAT.ROUTINES WHERE "
+                "ROUTINETYPE = 'P' AND TRIM(ROUTINESCHEMA) " + c + " AND UPPER(ROUTINENAME) LIKE" + f;
         q.columns = SourceColumns();
     } else if (k == QLatin1String("FUNCTION")) {
         q.sql = "SELECT 'FUNCTION', ROUTINENAME, TRIM(ROUTINESCHEMA), 'FUNCTION', CASE WHEN VALID <> 'Y' THEN "
-                "'*' ELSE '' END VALID, CREATE_TIME, ALTER_TIME, REMARKS FROM SYSCAT.ROUTINES WHERE ROUTINETYPE = "
-                "'F' AND ORIGIN IN ('E', 'Q', 'R') AND TRIM(ROUTINESCHEMA) " + c +
+                "'*' ELSE '' END VALID, CREATE_TIME, ALTER_TIME, REMARKS, SPECIFICNAME FROM SYSCAT.ROUTINES WHERE "
+                "ROUTINETYPE = 'F' AND ORIGIN IN ('E', 'Q', 'R') AND TRIM(ROUTINESCHEMA) " + c +
                 " AND UPPER(ROUTINENAME) LIKE" + f;
         q.columns = SourceColumns();
+        q.hiddenField = 8;
     } else if (k == QLatin1String("TYPE")) {
         q.sql = "SELECT 'TYPE', TYPENAME, TRIM(TYPESCHEMA), 'TYPE', ALTER_TIME, ALTER_TIME, REMARKS FROM "
                 "SYSCAT.DATATYPES WHERE METATYPE IN ('T', 'R') AND TRIM(TYPESCHEMA) " + c +
@@ -139,15 +140,28 @@ ObjectListQuery BuildObjectListQuery(const QString &kind, const QString &c, cons
     } else if (k == QLatin1String("ALIAS")) {
         if (detail) {
             q.sql = "SELECT 'ALIAS', TABNAME, TRIM(TABSCHEMA), 'ALIAS', BASE_TABNAME, TRIM(BASE_TABSCHEMA), "
-                    "REMARKS FROM SYSCAT.TABLES WHERE TYPE = 'A' AND TRIM(TABSCHEMA) " + c +
+                    "REMARKS, '' FROM SYSCAT.TABLES WHERE TYPE = 'A' AND TRIM(TABSCHEMA) " + c +
                     " AND UPPER(TABNAME) LIKE" + f;
+            // Aliases of sequences (DB2 10.1 and later) are sequences of type A.
+            q.sql += VersionText(version, 100100000,
+                                 " UNION SELECT 'ALIAS', SEQNAME, TRIM(SEQSCHEMA), 'ALIAS', BASE_SEQNAME, "
+                                 "TRIM(BASE_SEQSCHEMA), REMARKS, 'SEQUENCE' FROM SYSCAT.SEQUENCES WHERE SEQTYPE = 'A' "
+                                 "AND TRIM(SEQSCHEMA) " + c + " AND UPPER(SEQNAME) LIKE" + f,
+                                 QString());
+            q.hiddenField = 7;
             q.columns = {{"オブジェクト名", "ALIAS0", 200}, {"所有者", "ALIAS1", 100},
                          {"タイプ", "ALIAS2", 140},         {"テーブル名", "ALIAS3", 200},
                          {"テーブル所有者", "ALIAS4", 110}};
         } else {
             q.sql = "SELECT 'ALIAS', TABNAME, TRIM(TABSCHEMA), 'ALIAS', CREATE_TIME," + at +
-                    ", REMARKS FROM SYSCAT.TABLES WHERE TYPE = 'A' AND TRIM(TABSCHEMA) " + c +
+                    ", REMARKS, '' FROM SYSCAT.TABLES WHERE TYPE = 'A' AND TRIM(TABSCHEMA) " + c +
                     " AND UPPER(TABNAME) LIKE" + f;
+            q.sql += VersionText(version, 100100000,
+                                 " UNION SELECT 'ALIAS', SEQNAME, TRIM(SEQSCHEMA), 'ALIAS', CREATE_TIME, ALTER_TIME, "
+                                 "REMARKS, 'SEQUENCE' FROM SYSCAT.SEQUENCES WHERE SEQTYPE = 'A' AND TRIM(SEQSCHEMA) " +
+                                     c + " AND UPPER(SEQNAME) LIKE" + f,
+                                 QString());
+            q.hiddenField = 7;
             q.columns = SixColumns();
         }
     } else if (k == QLatin1String("MQT")) {
@@ -180,37 +194,43 @@ ObjectListQuery BuildObjectListQuery(const QString &kind, const QString &c, cons
         const QString at0 = VersionText(version, 950000, "ALTER_TIME",
                                         "CASE WHEN INVALIDATE_TIME > LAST_REGEN_TIME THEN INVALIDATE_TIME ELSE "
                                         "LAST_REGEN_TIME END ALTER_TIME");
-        q.sql = "SELECT TRIM(ICON),OBJECT_NAME, OWNER, TRIM(OBJECT_TYPE), CREATE_TIME, ALTER_TIME, REMARKS FROM "
-                "(SELECT 'TABLE' ICON, TABNAME OBJECT_NAME, TRIM(TABSCHEMA) OWNER,  'TABLE' OBJECT_TYPE, "
-                "CREATE_TIME, " + at0 + ", REMARKS FROM SYSCAT.TABLES WHERE TYPE IN ('T', 'G') "
+        q.sql = "SELECT TRIM(ICON),OBJECT_NAME, OWNER, TRIM(OBJECT_TYPE), CREATE_TIME, ALTER_TIME, REMARKS, SPECIFICNAME "
+                "FROM (SELECT 'TABLE' ICON, TABNAME OBJECT_NAME, TRIM(TABSCHEMA) OWNER,  'TABLE' OBJECT_TYPE, "
+                "CREATE_TIME, " + at0 + ", REMARKS, '' SPECIFICNAME FROM SYSCAT.TABLES WHERE TYPE IN ('T', 'G') "
                 "UNION SELECT 'INDEX' ICON, INDNAME OBJECT_NAME, TRIM(INDSCHEMA) OWNER, 'INDEX' OBJECT_TYPE, "
-                "CREATE_TIME, STATS_TIME ALTER_TIME, REMARKS FROM SYSCAT.INDEXES "
+                "CREATE_TIME, STATS_TIME ALTER_TIME, REMARKS, '' SPECIFICNAME FROM SYSCAT.INDEXES "
                 "UNION SELECT 'VIEW' ICON, TABNAME OBJECT_NAME, TRIM(TABSCHEMA) OWNER,  'VIEW' OBJECT_TYPE, "
-                "CREATE_TIME, " + at0 + ", REMARKS FROM SYSCAT.TABLES WHERE TYPE = 'V'"
+                "CREATE_TIME, " + at0 + ", REMARKS, '' SPECIFICNAME FROM SYSCAT.TABLES WHERE TYPE = 'V'"
                 "UNION SELECT 'SEQUENCE' ICON, SEQNAME OBJECT_NAME, TRIM(SEQSCHEMA) OWNER, 'SEQUENCE' "
-                "OBJECT_TYPE, CREATE_TIME, ALTER_TIME, REMARKS FROM SYSCAT.SEQUENCES WHERE SEQTYPE = 'S' "
+                "OBJECT_TYPE, CREATE_TIME, ALTER_TIME, REMARKS, '' SPECIFICNAME FROM SYSCAT.SEQUENCES WHERE SEQTYPE = 'S' "
                 "UNION SELECT 'ALIAS' ICON, TABNAME OBJECT_NAME, TRIM(TABSCHEMA) OWNER,  'ALIAS' OBJECT_TYPE, "
-                "CREATE_TIME, " + at0 + ", REMARKS FROM SYSCAT.TABLES WHERE TYPE = 'A' "
+                "CREATE_TIME, " + at0 + ", REMARKS, '' SPECIFICNAME FROM SYSCAT.TABLES WHERE TYPE = 'A' "
+                + VersionText(version, 100100000,
+                              "UNION SELECT 'ALIAS' ICON, SEQNAME OBJECT_NAME, TRIM(SEQSCHEMA) OWNER, 'ALIAS' "
+                              "OBJECT_TYPE, CREATE_TIME, ALTER_TIME, REMARKS, 'SEQUENCE' SPECIFICNAME FROM "
+                              "SYSCAT.SEQUENCES WHERE SEQTYPE = 'A' ",
+                              QString()) +
                 "UNION SELECT 'MQT' ICON, TABNAME OBJECT_NAME, TRIM(TABSCHEMA) OWNER, 'MQT' OBJECT_TYPE, "
-                "CREATE_TIME, " + at0 + ",  REMARKS FROM SYSCAT.TABLES WHERE TYPE = 'S' "
+                "CREATE_TIME, " + at0 + ",  REMARKS, '' SPECIFICNAME FROM SYSCAT.TABLES WHERE TYPE = 'S' "
                 "UNION SELECT 'PROCEDURE' ICON, ROUTINENAME OBJECT_NAME, TRIM(ROUTINESCHEMA) OWNER, "
-                "'PROCEDURE' OBJECT_TYPE, CREATE_TIME, ALTER_TIME, REMARKS FROM SYSCAT.ROUTINES WHERE "
+                "'PROCEDURE' OBJECT_TYPE, CREATE_TIME, ALTER_TIME, REMARKS, SPECIFICNAME FROM SYSCAT.ROUTINES WHERE "
                 "ROUTINETYPE = 'P' "
                 "UNION SELECT 'FUNCTION' ICON, ROUTINENAME OBJECT_NAME, TRIM(ROUTINESCHEMA) OWNER, "
-                "'FUNCTION' OBJECT_TYPE, CREATE_TIME, ALTER_TIME, REMARKS FROM SYSCAT.ROUTINES WHERE "
+                "'FUNCTION' OBJECT_TYPE, CREATE_TIME, ALTER_TIME, REMARKS, SPECIFICNAME FROM SYSCAT.ROUTINES WHERE "
                 "ROUTINETYPE = 'F' "
                 "UNION SELECT 'TYPE' ICON, TYPENAME OBJECT_NAME, TRIM(TYPESCHEMA) OWNER, 'TYPE' OBJECT_TYPE, "
-                "ALTER_TIME CREATE_TIME, ALTER_TIME, REMARKS FROM SYSCAT.DATATYPES WHERE METATYPE IN ('T', 'R') "
+                "ALTER_TIME CREATE_TIME, ALTER_TIME, REMARKS, '' SPECIFICNAME FROM SYSCAT.DATATYPES WHERE METATYPE IN ('T', 'R') "
                 "UNION SELECT 'TRIGGER' ICON, TRIGNAME OBJECT_NAME, TRIM(TRIGSCHEMA) OWNER, 'TRIGGER' "
-                "OBJECT_TYPE, CREATE_TIME, LAST_REGEN_TIME ALTER_TIME, REMARKS FROM SYSCAT.TRIGGERS "
+                "OBJECT_TYPE, CREATE_TIME, LAST_REGEN_TIME ALTER_TIME, REMARKS, '' SPECIFICNAME FROM SYSCAT.TRIGGERS "
                 "UNION SELECT 'CONSTRAINT' ICON, CONSTNAME OBJECT_NAME, TRIM(TABSCHEMA) OWNER, 'CONSTRAINT' "
-                "OBJECT_TYPE,  CREATE_TIME, CREATE_TIME ALTER_TIME, '' REMARKS FROM SYSCAT.CHECKS WHERE TYPE = 'C' "
+                "OBJECT_TYPE,  CREATE_TIME, CREATE_TIME ALTER_TIME, '' REMARKS, '' SPECIFICNAME FROM SYSCAT.CHECKS WHERE TYPE = 'C' "
                 "UNION SELECT 'CONSTRAINT' ICON, CONSTNAME OBJECT_NAME, TRIM(TABSCHEMA) OWNER, 'CONSTRAINT' "
-                "OBJECT_TYPE,  CREATE_TIME, CREATE_TIME ALTER_TIME, '' REMARKS FROM SYSCAT.REFERENCES "
+                "OBJECT_TYPE,  CREATE_TIME, CREATE_TIME ALTER_TIME, '' REMARKS, '' SPECIFICNAME FROM SYSCAT.REFERENCES "
                 ") ALL_OBJECTS WHERE TRIM(OWNER) " + c + " AND OBJECT_TYPE LIKE " + QuoteStr(kind) +
                 " AND UPPER(OBJECT_NAME) LIKE " + f;
         q.columns = SixColumns();
         q.columnKeyPrefix = QStringLiteral("SOURCE");
+        q.hiddenField = 7;
     }
     return q;
 }

@@ -17,6 +17,10 @@ struct ObjectListQuery {
     QString sql;                       // empty: nothing is listed for this kind
     QVector<ObjectListColumn> columns;
     QString columnKeyPrefix;           // prefix of the stored column widths
+    // A field not shown that the DROP needs: a routine's specific name (the
+    // one routine of an overloaded name), "SEQUENCE" for an alias of a
+    // sequence, "" for the rest. -1: the statement has none.
+    int hiddenField = -1;
 };
 
 // The owner condition C: "IN ('A','B')" for the chosen schemas of display

@@ -84,13 +84,16 @@ TEST(CatalogReference, EveryCatalogReadOfTheProgramIsInTheReference)
     EXPECT_TRUE(all.isEmpty()) << all.join(u'\n').toStdString();
 }
 
-// Test 2: the test database's catalog has exactly DB2 9.7's columns, LOBs
-// where DB2 has LOBs.
+// Test 2: the test database's catalog has exactly the columns of the release
+// its server reports (testdb/start --level), LOBs where DB2 has LOBs.
 TEST(CatalogReference, EmulatedViewsHaveTheReferenceColumns)
 {
     REQUIRE_LIVE_DB();
     ASSERT_TRUE(Reference().Error().isEmpty());
     auto connection = ConnectLive();
+    const int version = OpenLive()->ServerVersion;
+    ASSERT_NE(version, UnknownServerVersion);
+    const QString serviceLevel = QStringLiteral("DB2 at %1").arg(version);
     auto cursor = connection->Open(QStringLiteral(
         "SELECT CASE WHEN table_schema = 'db2inst1' THEN 'EXPLAIN' ELSE upper(table_schema) END || '.' || "
         "upper(table_name), upper(column_name), data_type FROM information_schema.columns "
@@ -114,7 +117,7 @@ TEST(CatalogReference, EmulatedViewsHaveTheReferenceColumns)
             continue;
         }
         QSet<QString> expected;
-        for (const CatalogColumn &c : Reference().Columns(it.key(), 970000)) {
+        for (const CatalogColumn &c : Reference().Columns(it.key(), version)) {
             expected.insert(c.column);
             if (!it->contains(c.column))
                 faults << QStringLiteral("%1 lacks %2").arg(it.key(), c.column);
@@ -124,7 +127,7 @@ TEST(CatalogReference, EmulatedViewsHaveTheReferenceColumns)
         }
         for (auto col = it->cbegin(); col != it->cend(); ++col)
             if (!expected.contains(col.key()))
-                faults << QStringLiteral("%1 has %2, which DB2 9.7 has not").arg(it.key(), col.key());
+                faults << QStringLiteral("%1 has %2, which %3 has not").arg(it.key(), col.key(), serviceLevel);
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }

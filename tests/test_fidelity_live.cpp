@@ -7,8 +7,10 @@
 #include "db/objectkind.h"
 #include "db/sharedfuncs.h"
 #include "definitions/grantmodel.h"
+#include "definitions/tableddl.h"
 #include "definitions/tablemodel.h"
 #include "objects/nametable.h"
+#include "objects/objectdelete.h"
 #include "objects/objectlistquery.h"
 #include "tests/livedb.h"
 
@@ -46,6 +48,27 @@ TEST(FidelityLive, SpecialColumnsAndOnlyRealChecks)
     EXPECT_EQ(checks, QStringList{QStringLiteral("CK_PRICED_PRICE")});
 }
 
+// Columns of later releases are read only from a server that has them: at
+// 10.5 and later the table's organisation is read (a row table says
+// nothing of it in its script); at 9.7 it is not asked for.
+TEST(FidelityLive, LaterReleaseOptionsFollowTheServerLevel)
+{
+    REQUIRE_LIVE_DB();
+    auto db = OpenLive();
+    const TzoTableModel m = LoadPriced(*db);
+    TzoScriptContext c;
+    c.serverVersion = db->ServerVersion;
+    const QStringList lines = TzoTableGenerator().CreateScript(m, c, TzoTableDDLOptions{});
+    if (db->ServerVersion >= 100500000) {
+        EXPECT_EQ(m.options.organization, QStringLiteral("R"));
+    } else {
+        EXPECT_TRUE(m.options.organization.isEmpty());
+    }
+    EXPECT_TRUE(lines.filter(QStringLiteral("ORGANIZE BY")).isEmpty()) << lines.join(u'\n').toStdString();
+    for (const TzoTableColumn &col : m.columns)
+        EXPECT_TRUE(col.stringUnits.isEmpty()) << col.name.toStdString(); // OCTETS stays implicit
+}
+
 // The table belongs to APPUSER but lives in FIDELITY: the lists go by schema.
 TEST(FidelityLive, ConstraintAndCheckListsGoBySchema)
 {
@@ -73,6 +96,31 @@ TEST(FidelityLive, OverloadedFunctionGrantsBySpecificName)
     m.MakeGrantScript(lines, kSchema, QStringLiteral("TWICE"), QStringLiteral(";"));
     const QStringList grants = lines.filter(QStringLiteral("GRANT EXECUTE ON SPECIFIC FUNCTION FIDELITY."));
     EXPECT_EQ(grants.size(), 2) << lines.join(u'\n').toStdString();
+}
+
+// The object list carries each routine's specific name, so that deleting one
+// of an overloaded pair drops that one routine (in the kind's own list and in
+// the list of every kind).
+TEST(FidelityLive, ObjectListDropsOverloadedRoutinesBySpecificName)
+{
+    REQUIRE_LIVE_DB();
+    auto db = OpenLive();
+    for (const QString &kind : {QStringLiteral("FUNCTION"), QStringLiteral("%")}) {
+        const ObjectListQuery q = BuildObjectListQuery(kind, OwnerCondition(kSchema, 0, {}), QStringLiteral("TWICE"),
+                                                       false, db->ServerVersion);
+        ASSERT_GE(q.hiddenField, 0) << kind.toStdString();
+        QStringList drops;
+        for (const QStringList &row : db->QueryRows(q.sql)) {
+            TzoDeleteItem item{KindOfName(row.value(0).trimmed()), row.value(2).trimmed(), row.value(1).trimmed(), {},
+                               row.value(q.hiddenField).trimmed()};
+            drops << DropStatement(item);
+        }
+        drops.sort();
+        ASSERT_EQ(drops.size(), 2) << kind.toStdString();
+        EXPECT_NE(drops[0], drops[1]);
+        for (const QString &drop : drops)
+            EXPECT_TRUE(drop.startsWith(QStringLiteral("DROP SPECIFIC FUNCTION FIDELITY."))) << drop.toStdString();
+    }
 }
 
 // What DB2 refuses the test database refuses: INCLUDE on a non-unique index,

@@ -28,6 +28,8 @@ TEST(ObjectDelete, StatementsOfEachKind)
         {{Sequence, "S", "Q", "", ""}, "DROP SEQUENCE S.Q"},
         {{Alias, "S", "A", "", ""}, "DROP ALIAS S.A"},
         {{Alias, "SYSPUBLIC", "A", "", ""}, "DROP PUBLIC ALIAS A"},
+        {{Alias, "S", "QA", "", "", true}, "DROP ALIAS S.QA FOR SEQUENCE"},
+        {{Alias, "SYSPUBLIC", "QA", "", "", true}, "DROP PUBLIC ALIAS QA FOR SEQUENCE"},
         // A routine known by its specific name: the one routine, overloaded or not.
         {{Procedure, "S", "P", "", "SQL0123"}, "DROP SPECIFIC PROCEDURE S.SQL0123"},
         {{Function, "S", "F", "", "F_INT"}, "DROP SPECIFIC FUNCTION S.F_INT"},

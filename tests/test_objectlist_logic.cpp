@@ -46,6 +46,19 @@ TEST(ObjectListQuery, StatementsPerKind)
     // Servers before 9.5 have no ALTER_TIME in SYSCAT.TABLES.
     EXPECT_TRUE(BuildObjectListQuery("TABLE", c, "%", false, 910000).sql.contains("INVALIDATE_TIME"));
     EXPECT_FALSE(BuildObjectListQuery("TABLE", c, "%", false, 950000).sql.contains("INVALIDATE_TIME"));
+    // Aliases of sequences (SEQTYPE 'A') are listed from 10.1 on, marked
+    // so that their DROP says FOR SEQUENCE.
+    for (const char *kind : {"ALIAS", "%"}) {
+        for (bool detail : {false, true}) {
+            const auto before = BuildObjectListQuery(kind, c, "%", detail, 970000);
+            const auto after = BuildObjectListQuery(kind, c, "%", detail, 100100000);
+            EXPECT_FALSE(before.sql.contains("SEQTYPE = 'A'")) << kind;
+            EXPECT_TRUE(after.sql.contains("SEQTYPE = 'A'")) << kind;
+            EXPECT_TRUE(after.sql.contains("'SEQUENCE'")) << kind;
+            EXPECT_GE(after.hiddenField, after.columns.size() + 1) << kind;
+        }
+    }
+    EXPECT_EQ(BuildObjectListQuery("FUNCTION", c, "%", false, 970000).hiddenField, 8);
     // Foreign keys are filtered by their own schema and name.
     const QString cons = BuildObjectListQuery("CONSTRAINT", c, "%", false, 970000).sql;
     EXPECT_TRUE(cons.contains("FROM SYSCAT.REFERENCES WHERE TRIM(TABSCHEMA) LIKE 'DB2INST1' AND UPPER(CONSTNAME)"));
@@ -67,11 +80,11 @@ TEST(ObjectListQuery, ListsGoBySchemaNotOwner)
          "SELECT 'CONSTRAINT', CONSTNAME, TRIM(TABSCHEMA), 'CONSTRAINT', TYPE, TABNAME FROM SYSCAT.CHECKS "
          "WHERE TYPE = 'C' AND TRIM(TABSCHEMA) LIKE 'APP'"},
         {"%", false, "CONSTNAME OBJECT_NAME, TRIM(TABSCHEMA) OWNER, 'CONSTRAINT' OBJECT_TYPE,  CREATE_TIME, "
-                     "CREATE_TIME ALTER_TIME, '' REMARKS FROM SYSCAT.CHECKS WHERE TYPE = 'C'"},
+                     "CREATE_TIME ALTER_TIME, '' REMARKS, '' SPECIFICNAME FROM SYSCAT.CHECKS WHERE TYPE = 'C'"},
         // Identity columns' sequences (and, from 10.1, sequence aliases) are no sequences to list.
         {"SEQUENCE", false, "FROM SYSCAT.SEQUENCES  WHERE SEQTYPE = 'S' AND TRIM(SEQSCHEMA) LIKE 'APP'"},
         {"SEQUENCE", true, "FROM SYSCAT.SEQUENCES WHERE SEQTYPE = 'S' AND TRIM(SEQSCHEMA) LIKE 'APP'"},
-        {"%", false, "REMARKS FROM SYSCAT.SEQUENCES WHERE SEQTYPE = 'S' "},
+        {"%", false, "REMARKS, '' SPECIFICNAME FROM SYSCAT.SEQUENCES WHERE SEQTYPE = 'S' "},
         {"VIEW", false, "TRIM(A.TABSCHEMA) = TRIM(B.VIEWSCHEMA)"},
     };
     for (const Case &tc : cases) {

@@ -24,9 +24,9 @@ TzoStorageModel PartitionedTable()
     m.type = TzoStorageModel::Partitioned;
     m.partitionColumns = QStringLiteral("YEAR, \"Month\"");
     m.partitionIndexTbspace = QStringLiteral("IXS");
-    m.partitions = {{1, QStringLiteral("P1"), QStringLiteral("TS1"), {}, {}, QStringLiteral("100"), true, true},
-                    {2, QStringLiteral("P2"), QStringLiteral("TS2"), {}, QStringLiteral("100"), QStringLiteral("200"), false, true},
-                    {0, {}, {}, {}, {}, {}, true, true}};
+    m.partitions = {{1, QStringLiteral("P1"), QStringLiteral("TS1"), {}, {}, QStringLiteral("100"), true, true, {}},
+                    {2, QStringLiteral("P2"), QStringLiteral("TS2"), {}, QStringLiteral("100"), QStringLiteral("200"), false, true, {}},
+                    {0, {}, {}, {}, {}, {}, true, true, {}}};
     return m;
 }
 
@@ -39,20 +39,31 @@ TEST(StorageDDL, PartitionClauses)
                                   "    PART P2 STARTING(100) EXCLUSIVE ENDING(200)  IN TS2", ")", "COMPRESS NO"}));
 }
 
-// Value compression is not row compression, and a partition's long data
-// table space stays its own.
+// Value compression is not row compression, a partition's long data and
+// index table spaces stay its own, static row compression says so.
 TEST(StorageDDL, ValueCompressionAndPartitionLongData)
 {
     TzoStorageModel m = PartitionedTable();
     m.partitions[0].longTbspace = QStringLiteral("LTS1");
     m.partitions[1].longTbspace = QStringLiteral("TS2"); // the same: nothing to say
+    m.partitions[0].indexTbspace = QStringLiteral("XTS1");
+    m.partitions[1].indexTbspace = QStringLiteral("TS2");
     m.valueCompression = true;
     QStringList lines;
     StorageDDL::AddClauses(m, Ctx(), {}, lines);
     EXPECT_EQ(lines, (QStringList{"INDEX IN IXS PARTITION BY RANGE(YEAR, \"Month\")", "(",
-                                  "    PART P1 ENDING(100)  IN TS1 LONG IN LTS1,",
+                                  "    PART P1 ENDING(100)  IN TS1 INDEX IN XTS1 LONG IN LTS1,",
                                   "    PART P2 STARTING(100) EXCLUSIVE ENDING(200)  IN TS2", ")", "COMPRESS NO",
                                   "VALUE COMPRESSION"}));
+    m.compress = true;
+    m.rowCompMode = QStringLiteral("S");
+    lines.clear();
+    StorageDDL::AddClauses(m, Ctx(), {}, lines);
+    EXPECT_TRUE(lines.contains(QStringLiteral("COMPRESS YES STATIC"))) << lines.join(u'\n').toStdString();
+    m.rowCompMode = QStringLiteral("A");
+    lines.clear();
+    StorageDDL::AddClauses(m, Ctx(), {}, lines);
+    EXPECT_TRUE(lines.contains(QStringLiteral("COMPRESS YES ADAPTIVE"))) << lines.join(u'\n').toStdString();
 }
 
 TEST(StorageDDL, RecreationAndAlterDecisions)
@@ -65,7 +76,7 @@ TEST(StorageDDL, RecreationAndAlterDecisions)
     const std::vector<Case> cases = {
         {"unchanged", [](TzoStorageModel &) {}, false, false},
         {"partition added after the loaded ones",
-         [](TzoStorageModel &m) { m.partitions.insert(2, {0, QStringLiteral("P3"), QStringLiteral("TS3"), {}, {}, QStringLiteral("300"), true, true}); },
+         [](TzoStorageModel &m) { m.partitions.insert(2, {0, QStringLiteral("P3"), QStringLiteral("TS3"), {}, {}, QStringLiteral("300"), true, true, {}}); },
          false, false},
         {"loaded partition deleted", [](TzoStorageModel &m) { m.partitions.removeAt(0); }, true, false},
         {"loaded partitions swapped", [](TzoStorageModel &m) { m.partitions.swapItemsAt(0, 1); }, true, false},

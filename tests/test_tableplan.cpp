@@ -401,6 +401,103 @@ TEST(TablePlan, TableOptionsSurviveLoadAndScript)
     EXPECT_EQ(TzoTableGenerator().CreateScript(again, c, o), lines);
 }
 
+// On a DB2 11.5 server, a table with every option the catalog keeps, loaded
+// and scripted, then re-created (DROP and CREATE): the CREATE that the
+// re-creation runs is the loaded table's CREATE script, byte for byte.
+TEST(TablePlan, EveryTableOptionSurvivesRecreation)
+{
+    Fixture fx;
+    fx.db->ServerVersion = 110500000;
+    const QString N = QStringLiteral("N"), Y = QStringLiteral("Y"), B = QStringLiteral(" ");
+    fx.fake->Answer(QStringLiteral("LOCKSIZE FROM SYSCAT.TABLES"), QStringList(10, QStringLiteral("C")),
+                    {{QStringLiteral("T"), QStringLiteral("APP"), QStringLiteral("USERSPACE1"), QVariant(), N,
+                      QStringLiteral("Y"), Y, QStringLiteral("C"), 20, QStringLiteral("T")}});
+    fx.fake->Answer(QStringLiteral("SELECT TABLEORG FROM SYSCAT.TABLES"), {QStringLiteral("TABLEORG")}, {{QStringLiteral("C")}});
+    fx.fake->Answer(QStringLiteral("SELECT ROWCOMPMODE FROM SYSCAT.TABLES"), {QStringLiteral("ROWCOMPMODE")},
+                    {{QStringLiteral("S")}});
+    fx.fake->Answer(QStringLiteral("FROM SYSCAT.TABLES T"), QStringList(15, QStringLiteral("C")),
+                    {{QStringLiteral("T"), QStringLiteral("USERSPACE1"), QVariant(), QVariant(), QStringLiteral("B"),
+                      QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), B, B, B}});
+    fx.fake->Answer(QStringLiteral("STRINGUNITSLENGTH FROM SYSCAT.COLUMNS"), QStringList(2, QStringLiteral("C")),
+                    {{QStringLiteral("NAME"), 20}});
+    fx.fake->Answer(QStringLiteral("FROM SYSCAT.COLIDENTATTRIBUTES"), QStringList(8, QStringLiteral("C")),
+                    {{QStringLiteral("ID"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"),
+                      QStringLiteral("2147483647"), N, QStringLiteral("20"), Y}});
+    const auto col = [&](const char *name, const char *type, int length, const QString &nulls, const QString &identity) {
+        return QVariantList{QString::fromLatin1(name), QStringLiteral("SYSIBM"), QString::fromLatin1(type), length, 0, 1208,
+                            nulls, QVariant(), QVariant(), identity, identity == Y ? QStringLiteral("A") : B,
+                            QVariant(), N, B, B, B, 0};
+    };
+    fx.fake->Answer(QStringLiteral("FROM SYSCAT.COLUMNS C"), QStringList(17, QStringLiteral("C")),
+                    {col("ID", "INTEGER", 4, N, Y), col("NAME", "VARCHAR", 80, QStringLiteral("Y"), N)});
+    fx.fake->Answer(QStringLiteral("SELECT CONSTNAME, TRUSTED FROM SYSCAT.TABCONST"), QStringList(2, QStringLiteral("C")),
+                    {{QStringLiteral("FK_PARENT"), N}});
+    fx.fake->Answer(QStringLiteral("ENFORCED, ENABLEQUERYOPT FROM SYSCAT.TABCONST"), QStringList(4, QStringLiteral("C")),
+                    {{QStringLiteral("FK_PARENT"), QStringLiteral("F"), N, Y}});
+    fx.fake->Answer(QStringLiteral("FROM SYSCAT.REFERENCES WHERE TRIM(TABSCHEMA)"), QStringList(8, QStringLiteral("C")),
+                    {{QStringLiteral("FK_PARENT"), QStringLiteral("APP"), QStringLiteral("T"), QStringLiteral("APP"),
+                      QStringLiteral("PARENT"), QStringLiteral("PK_PARENT"), QStringLiteral("A"), QStringLiteral("A")}});
+    fx.fake->Answer(QStringLiteral("FROM SYSCAT.KEYCOLUSE WHERE"), {QStringLiteral("COLNAME")}, {{QStringLiteral("ID")}});
+    TzoTableModel m;
+    m.id = {ObjectKind::Table, QStringLiteral("APP"), QStringLiteral("T")};
+    ASSERT_TRUE(m.Load(*fx.db));
+    TzoScriptContext c;
+    c.serverVersion = 110500000;
+    c.scriptMode = true;
+    c.tablespace = true;
+    TzoTableDDLOptions o;
+    o.storage.showStorageSource = true;
+    const QStringList lines = TzoTableGenerator().CreateScript(m, c, o);
+    const QStringList expected = {
+        "CREATE TABLE APP.T", "(",
+        "    ID                             INTEGER GENERATED ALWAYS AS IDENTITY(START WITH 1 INCREMENT BY 1 ORDER) NOT NULL,",
+        "    NAME                           VARCHAR(20 CODEUNITS32),",
+        "    CONSTRAINT FK_PARENT FOREIGN KEY (ID) REFERENCES APP.PARENT(ID) ON DELETE NO ACTION ON UPDATE NO ACTION "
+        "NOT ENFORCED NOT TRUSTED",
+        ")",
+        "IN USERSPACE1", "COMPRESS YES STATIC", "VALUE COMPRESSION", "ORGANIZE BY COLUMN", "DATA CAPTURE CHANGES", ";",
+        "ALTER TABLE APP.T", "APPEND ON", "VOLATILE CARDINALITY", "PCTFREE 20", "LOCKSIZE TABLE", ";"};
+    EXPECT_EQ(lines, expected);
+
+    // The re-creation's CREATE statement is that script's CREATE statement.
+    TzoTableCompileInput in;
+    in.loaded = m;
+    in.edited = m;
+    in.backupData = false;
+    in.options = o;
+    const TzoTablePlan plan = BuildTablePlan(*fx.db, in, c);
+    ASSERT_TRUE(plan.recreate);
+    const QStringList statements = plan.list.Statements();
+    const qsizetype create = statements.indexOf(lines.mid(0, lines.indexOf(QStringLiteral(";"))).join(u'\n'));
+    EXPECT_GE(create, 0) << statements.join(QStringLiteral("\n--\n")).toStdString();
+    EXPECT_TRUE(statements.contains(lines.mid(12, 5).join(u'\n'))) << statements.join(QStringLiteral("\n--\n")).toStdString();
+}
+
+// Indexes keep RANDOM key order and EXCLUDE NULL KEYS (10.5 and later).
+TEST(TablePlan, IndexKeyOptionsSurviveLoadAndScript)
+{
+    Fixture fx;
+    fx.db->ServerVersion = 110500000;
+    fx.fake->Answer(QStringLiteral("SELECT NULLKEYS FROM SYSCAT.INDEXES"), {QStringLiteral("NULLKEYS")}, {{QStringLiteral("N")}});
+    fx.fake->Answer(QStringLiteral("FROM SYSCAT.INDEXCOLUSE WHERE TRIM(INDSCHEMA) = ? AND INDNAME = ? AND COLORDER <> 'I'"),
+                    {QStringLiteral("COLNAME"), QStringLiteral("COLORDER")},
+                    {{QStringLiteral("NAME"), QStringLiteral("R")}, {QStringLiteral("ID"), QStringLiteral("D")}});
+    AnswerCatalog(*fx.fake); // after: the first matching answer counts
+    TzoIndexModel m;
+    m.id = {ObjectKind::Index, QStringLiteral("APP"), QStringLiteral("IX_NAME")};
+    ASSERT_TRUE(m.Load(*fx.db));
+    TzoScriptContext c;
+    c.serverVersion = 110500000;
+    const QStringList lines = TzoIndexGenerator().CreateScript(m, c, TzoStorageGate{true});
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_EQ(lines[2], QStringLiteral("(NAME RANDOM, ID DESC)"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("EXCLUDE NULL KEYS"))) << lines.join(u'\n').toStdString();
+    // At 9.7 NULLKEYS is not read.
+    fx.db->ServerVersion = 970000;
+    ASSERT_TRUE(m.Load(*fx.db));
+    EXPECT_FALSE(m.excludeNullKeys);
+}
+
 // Identity options other than DB2's own defaults come back in the clause:
 // MINVALUE / MAXVALUE apart from the start and the type's bounds, CYCLE,
 // CACHE (20 is the default, 0 is NO CACHE).
@@ -408,7 +505,7 @@ TEST(TablePlan, IdentityOptionsSurviveLoad)
 {
     struct Case {
         const char *type;
-        QVariantList identity; // INCREMENT, START, MINVALUE, MAXVALUE, CYCLE, CACHE
+        QVariantList identity; // INCREMENT, START, MINVALUE, MAXVALUE, CYCLE, CACHE, ORDER
         const char *clause;
     };
     const std::vector<Case> cases = {
@@ -416,6 +513,7 @@ TEST(TablePlan, IdentityOptionsSurviveLoad)
         {"INTEGER", {1, 100, 1, 2147483647, "N", 20}, "IDENTITY(START WITH 100 INCREMENT BY 1 MINVALUE 1)"},
         {"SMALLINT", {-1, 0, -100, 0, "Y", 0}, "IDENTITY(START WITH 0 INCREMENT BY -1 MINVALUE -100 CYCLE NO CACHE)"},
         {"BIGINT", {5, 1, 1, 1000, "N", 50}, "IDENTITY(START WITH 1 INCREMENT BY 5 MAXVALUE 1000 CACHE 50)"},
+        {"INTEGER", {1, 1, 1, 2147483647, "N", 20, "Y"}, "IDENTITY(START WITH 1 INCREMENT BY 1 ORDER)"},
     };
     for (const Case &tc : cases) {
         Fixture fx;
@@ -426,7 +524,9 @@ TEST(TablePlan, IdentityOptionsSurviveLoad)
         QVariantList identity{QStringLiteral("ID")};
         for (const QVariant &v : tc.identity)
             identity << (v.typeId() == QMetaType::Int ? QVariant(QString::number(v.toInt())) : v);
-        fx.fake->Answer(QStringLiteral("FROM SYSCAT.COLIDENTATTRIBUTES"), QStringList(7, QStringLiteral("C")), {identity});
+        if (identity.size() < 8)
+            identity << QStringLiteral("N"); // NO ORDER
+        fx.fake->Answer(QStringLiteral("FROM SYSCAT.COLIDENTATTRIBUTES"), QStringList(8, QStringLiteral("C")), {identity});
         fx.fake->Answer(QStringLiteral("FROM SYSCAT.COLUMNS C"), QStringList(17, QStringLiteral("C")),
                         {{QStringLiteral("ID"), QStringLiteral("SYSIBM"), QString::fromLatin1(tc.type), 4, 0, 0,
                           QStringLiteral("N"), QVariant(), QVariant(), QStringLiteral("Y"), QStringLiteral("A"), QVariant(),

@@ -75,9 +75,16 @@ void TzoObjectActions::Delete()
 
     const bool constraintList = m_window->ColumnKeyPrefix() == QLatin1String("CONSTRAINT");
     QVector<TzoDeleteItem> targets;
-    for (QTreeWidgetItem *item : items)
-        targets.append({KindOfName(item->text(2)), item->text(1), item->text(0),
-                        constraintList ? item->text(4) : QString(), QString()});
+    for (QTreeWidgetItem *item : items) {
+        TzoDeleteItem target{KindOfName(item->text(2)), item->text(1), item->text(0),
+                             constraintList ? item->text(4) : QString(), QString()};
+        const QString detail = item->data(0, DropDetailRole).toString();
+        if (target.kind == ObjectKind::Alias)
+            target.sequenceAlias = detail == QLatin1String("SEQUENCE");
+        else if (target.kind == ObjectKind::Function || target.kind == ObjectKind::Procedure)
+            target.specificName = detail;
+        targets.append(target);
+    }
 
     TzoWaitCursor wait;
     const bool blocked = list->blockSignals(true);

@@ -426,9 +426,13 @@ void TfrmObject::FillObjectList(bool ignoreFilter)
         int rows = 0;
         for (; !query.Eof(); query.Next()) {
             QStringList subItems;
-            for (int i = 2; i < query.FieldCount(); ++i)
+            const int shown = q.hiddenField >= 0 ? q.hiddenField : query.FieldCount();
+            for (int i = 2; i < shown; ++i)
                 subItems << query.AsString(i).trimmed();
-            lstObject->AddItem(query.AsString(1).trimmed(), subItems, MainImage(KindOfName(query.AsString(0))));
+            QTreeWidgetItem *item =
+                lstObject->AddItem(query.AsString(1).trimmed(), subItems, MainImage(KindOfName(query.AsString(0))));
+            if (q.hiddenField >= 0)
+                item->setData(0, DropDetailRole, query.AsString(q.hiddenField).trimmed());
             // Escape stops the fill and keeps what was read.
             if (++rows % 50 == 0) {
                 ShowProgress(rows, 0);

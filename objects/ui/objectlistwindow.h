@@ -14,6 +14,9 @@ class TzoListView;
 class TzoObjectActions;
 class TfrmSQL;
 
+// Item data (column 0) the DROP needs: the hidden field of the list query.
+constexpr int DropDetailRole = Qt::UserRole + 1;
+
 // The object list window: what a logon creates. It owns the connection
 // context of its database (every other window of that database is bound to
 // it), shows the schemas and object kinds as a tree and lists the catalog

@@ -14,7 +14,7 @@ SELECT CAST(r.schemaname AS varchar(128)) AS tabschema,
        CAST(CASE WHEN s.seqcycle THEN 'Y' ELSE 'N' END AS char(1)) AS cycle,
        -- PostgreSQL's identity caches 1 value unless told: DB2's default is 20
        CAST(CASE WHEN s.seqcache <= 1 THEN 20 ELSE s.seqcache END AS integer) AS cache,
-       CAST('N' AS char(1)) AS "order",
+       CAST('N' AS char(1)) AS "ORDER", -- as DB2 names it: a quoted "ORDER" reaches it
        CAST(coalesce(db2compat.seq_last_value(s.seqrelid) + s.seqincrement, s.seqstart) AS decimal(31, 0))
             AS nextcachefirstvalue,
        CAST(CAST(s.seqrelid AS bigint) % 2147483647 AS integer) AS seqid
