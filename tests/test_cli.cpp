@@ -1,4 +1,5 @@
 // talvane-cli query and objects, run as a user would, on the test server.
+#include "tests/clitool.h"
 #include "tests/livedb.h"
 
 #include <QCoreApplication>
@@ -12,8 +13,6 @@ struct CliRun {
     int exitCode = -1;
     QByteArray out, err;
 };
-
-QString CliPath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/talvane-cli"); }
 
 CliRun RunCli(const QStringList &args, const QProcessEnvironment &extra = {})
 {
@@ -53,8 +52,7 @@ protected:
     void SetUp() override
     {
         REQUIRE_LIVE_DB();
-        if (!QFileInfo::exists(CliPath()))
-            GTEST_SKIP() << "talvane-cli was not built";
+        REQUIRE_CLI();
     }
 };
 

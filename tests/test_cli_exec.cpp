@@ -1,5 +1,6 @@
 // talvane-cli exec on the test server: the log, stop on error, exit status.
 #include "sql/textfile.h"
+#include "tests/clitool.h"
 #include "tests/livedb.h"
 
 #include <QCoreApplication>
@@ -13,8 +14,6 @@ struct ExecRun {
     int exitCode = -1;
     QString out, err;
 };
-
-QString CliPath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/talvane-cli"); }
 
 ExecRun Exec(const QStringList &args)
 {
@@ -31,22 +30,14 @@ ExecRun Exec(const QStringList &args)
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
-class CliExec : public ::testing::Test
+class CliExec : public CliScriptTest
 {
 protected:
     void SetUp() override
     {
         REQUIRE_LIVE_DB();
-        if (!QFileInfo::exists(CliPath()))
-            GTEST_SKIP() << "talvane-cli was not built";
+        CliScriptTest::SetUp();
     }
-    QString Script(const QString &name, const QStringList &lines)
-    {
-        const QString path = dir.filePath(name);
-        WriteTextLines(path, lines);
-        return path;
-    }
-    QTemporaryDir dir;
 };
 
 TEST_F(CliExec, RunsScriptsAndFailsWhenAStatementFails)

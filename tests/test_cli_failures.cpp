@@ -2,6 +2,7 @@
 // written, exports onto something that is no regular file, signals, data
 // changes that changed nothing, and names that would break the line format.
 #include "sql/textfile.h"
+#include "tests/clitool.h"
 #include "tests/livedb.h"
 
 #include <QCoreApplication>
@@ -20,8 +21,6 @@ struct CliRun {
     int exitCode = -1;
     QByteArray out, err;
 };
-
-QString CliPath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/talvane-cli"); }
 
 void Prepare(QProcess &p, const QString &stdoutFile = QString())
 {
@@ -49,21 +48,8 @@ CliRun RunCli(const QStringList &args, const QString &stdoutFile = QString())
     return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
 }
 
-class CliFailures : public ::testing::Test
+class CliFailures : public CliScriptTest
 {
-protected:
-    void SetUp() override
-    {
-        if (!QFileInfo::exists(CliPath()))
-            GTEST_SKIP() << "talvane-cli was not built";
-    }
-    QString Script(const QString &name, const QStringList &lines)
-    {
-        const QString path = dir.filePath(name);
-        WriteTextLines(path, lines);
-        return path;
-    }
-    QTemporaryDir dir;
 };
 
 // Output to a full device: every command says so and ends with status 1.

@@ -1,6 +1,7 @@
 // talvane-cli format, run as a user would: the option dialog's sample with the
 // stored options and with options given on the command line.
 #include "app/core/registry.h"
+#include "tests/clitool.h"
 #include "tests/formatsample.h"
 
 #include <QCoreApplication>
@@ -25,10 +26,8 @@ protected:
 
     void SetUp() override
     {
-        if (!QFileInfo::exists(CliPath()))
-            GTEST_SKIP() << "talvane-cli was not built";
+        REQUIRE_CLI();
     }
-    static QString CliPath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/talvane-cli"); }
 
     // The user's settings store of the child process lives in the temporary home.
     QString StoreFile() const { return home.filePath(QStringLiteral("config/Halvex/ZEPH.conf")); }

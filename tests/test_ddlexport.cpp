@@ -4,6 +4,7 @@
 #include "db/dbcontext.h"
 #include "db/objectkind.h"
 #include "objects/ddlexport.h"
+#include "tests/clitool.h"
 #include "tests/livedb.h"
 #include "tests/scopedwriter.h"
 
@@ -76,7 +77,7 @@ CliRun RunCli(const QStringList &args, const QString &configHome = QString())
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
     p.setProcessEnvironment(env);
     p.setStandardInputFile(QProcess::nullDevice());
-    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/talvane-cli"),
+    p.start(CliPath(),
             QStringList{QStringLiteral("ddl"), QStringLiteral("--db"), live.database, QStringLiteral("--user"), live.user,
                         QStringLiteral("--password-env"), QStringLiteral("TVT_CLI_PASSWORD")} +
                 args);
@@ -87,8 +88,7 @@ CliRun RunCli(const QStringList &args, const QString &configHome = QString())
 TEST(DdlCli, NamesWhatItCannotWriteAndRefusesBadArguments)
 {
     REQUIRE_LIVE_DB();
-    if (!QFileInfo::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/talvane-cli")))
-        GTEST_SKIP() << "talvane-cli was not built";
+    REQUIRE_CLI();
     const CliRun bad = RunCli({QStringLiteral("--kind"), QStringLiteral("WIDGET")});
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_TRUE(bad.err.contains("unknown kind")) << bad.err.toStdString();
@@ -108,8 +108,7 @@ TEST(DdlCli, NamesWhatItCannotWriteAndRefusesBadArguments)
 TEST(DdlCli, PrintsAndWritesScriptsWithTheRealWriters)
 {
     REQUIRE_LIVE_DB();
-    if (!QFileInfo::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/talvane-cli")))
-        GTEST_SKIP() << "talvane-cli was not built";
+    REQUIRE_CLI();
     if (!FindScriptWriter(Table) || !FindScriptWriter(Index))
         GTEST_SKIP() << "no table or index script writer";
     QTemporaryDir config, out;

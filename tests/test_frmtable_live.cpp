@@ -132,7 +132,7 @@ TEST_F(TableWindowLive, DataConditionsFilterWithoutChangingTheDefinition)
 
 TEST_F(TableWindowLive, CrossReferenceTurnsAnOpenWindowToItsTab)
 {
-    list->Reload(); // the schema came after the list
+    list->BuildObjectTree(); // the schema came after the list was built
     QTreeWidgetItem *schema = nullptr;
     for (int i = 0; !schema && i < list->lstTree->topLevelItem(0)->childCount(); ++i)
         if (list->lstTree->topLevelItem(0)->child(i)->text(0) == QStringLiteral("TBLWIN"))

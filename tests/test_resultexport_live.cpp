@@ -2,6 +2,7 @@
 // back with an independent reader.
 #include "db/dbcontext.h"
 #include "sql/resultexport.h"
+#include "tests/clitool.h"
 #include "tests/livedb.h"
 #include "tests/qtprinters.h"
 #include "tests/xlsxtesthelpers.h"
@@ -101,9 +102,8 @@ TEST_F(ExportLive, RecordsAsColumnsAtAnOffsetWithoutTitles)
 
 TEST_F(ExportLive, CommandLineExport)
 {
-    const QString cli = QCoreApplication::applicationDirPath() + QStringLiteral("/talvane-cli");
-    if (!QFileInfo::exists(cli))
-        GTEST_SKIP() << "talvane-cli was not built";
+    REQUIRE_CLI();
+    const QString cli = CliPath();
     const LiveDb live = LiveDbSettings();
     const QString file = dir.filePath("cli.xlsx");
     QProcess p;

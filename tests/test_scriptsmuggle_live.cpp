@@ -9,6 +9,7 @@
 #include "objects/ddlexport.h"
 #include "sql/scriptrun.h"
 #include "sql/textfile.h"
+#include "tests/clitool.h"
 #include "tests/livedb.h"
 
 #include <QCoreApplication>
@@ -88,9 +89,8 @@ void ExpectRecreated(TzoDBContext &db)
 TEST(ScriptSmuggleLive, DdlThenExecRecreatesPlantedObjectsAndLeavesTheVictim)
 {
     REQUIRE_LIVE_DB();
-    const QString cli = QCoreApplication::applicationDirPath() + QStringLiteral("/talvane-cli");
-    if (!QFileInfo::exists(cli))
-        GTEST_SKIP() << "talvane-cli was not built";
+    REQUIRE_CLI();
+    const QString cli = CliPath();
     if (!FindScriptWriter(ObjectKind::Table))
         GTEST_SKIP() << "no table script writer";
     auto db = OpenLive();
