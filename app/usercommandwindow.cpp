@@ -57,9 +57,6 @@ void TfrmUserCommand::CreateWidgets()
     txtName->setObjectName(QStringLiteral("txtName"));
     txtShortCut = new QKeySequenceEdit(this);
     txtShortCut->setObjectName(QStringLiteral("txtShortCut"));
-    // The toolkit's own English prompt would stand alone among Japanese texts.
-    if (auto *edit = txtShortCut->findChild<QLineEdit *>())
-        edit->setPlaceholderText(QString());
     txtSeq = new QSpinBox(this);
     txtSeq->setObjectName(QStringLiteral("txtSeq"));
     txtSeq->setRange(0, 99999);
