@@ -13,7 +13,11 @@
 #include "definitions/tabledata.h"
 #include "definitions/typemodel.h"
 #include "tests/aliasingconnection.h"
+#include "tests/clitool.h"
 #include "tests/livedb.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -202,4 +206,35 @@ TEST(SeqTypeMqtLive, UpperCaseMqtAndItsDataQuery)
     EXPECT_GT(n, 0);
     in.recordCount = "x";
     EXPECT_EQ(BuildDataQuery(in, Ctx(*db)).error, "表示件数には1以上の整数を入力して下さい。");
+}
+
+TEST(SeqTypeMqtLive, CliWritesTheFourKinds)
+{
+    REQUIRE_LIVE_DB();
+    REQUIRE_CLI();
+    const LiveDb live = LiveDbSettings();
+    QTemporaryDir config;
+    struct Case {
+        const char *kind, *owner, *name, *start;
+    };
+    const Case cases[] = {
+        {"SEQUENCE", "APPUSER", "APP_SEQ", "CREATE SEQUENCE APP_SEQ\r\nAS BIGINT\r\n"},
+        {"ALIAS", "DB2INST1", "EMP", "CREATE OR REPLACE ALIAS EMP\r\nFOR EMPLOYEE\r\n"},
+        {"TYPE", "DB2INST1", "MONEY_AMOUNT", "CREATE DISTINCT TYPE MONEY_AMOUNT\r\nAS DECIMAL(15, 2)\r\n"},
+        {"MQT", "SUMMARY", "DEPT_SALARY", "CREATE TABLE DEPT_SALARY\r\nAS\r\n(\r\n"},
+    };
+    for (const Case &c : cases) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TVT_CLI_PASSWORD"), live.password);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        p.setProcessEnvironment(env);
+        p.setStandardInputFile(QProcess::nullDevice());
+        p.start(CliPath(), {"ddl", "--db", live.database, "--user", live.user, "--password-env", "TVT_CLI_PASSWORD",
+                            "--owner", c.owner, "--kind", c.kind, c.name});
+        ASSERT_TRUE(p.waitForFinished(120000));
+        const QByteArray out = p.readAllStandardOutput();
+        EXPECT_EQ(p.exitCode(), 0) << c.kind << ": " << p.readAllStandardError().toStdString();
+        EXPECT_TRUE(out.startsWith(c.start)) << c.kind << ": " << out.left(200).toStdString();
+    }
 }
