@@ -144,8 +144,10 @@ bool TfrmSeq::LoadDefinition()
     chkNoMax->setChecked(m.noMax);
     chkCycle->setChecked(m.cycle);
     chkOrder->setChecked(m.order);
+    // As long as the type's numbers, never shorter than what was loaded
+    // (a shorter limit would cut the loaded text).
     for (TzoNumEdit *e : {txtStart, txtMin, txtMax, txtIncrement})
-        e->setMaxLength(m.EditLength());
+        e->setMaxLength(qMax(m.EditLength(), int(e->text().size())));
     txtCache->setMaxLength(11);
     pnlCurrent->setText(m.currentValue);
     UpdateLimitEdits();
