@@ -449,3 +449,9 @@ TzoRunResult RunTablePlan(const TzoTablePlan &plan, TzoTableTab tab, const TzoRu
     }
     return result;
 }
+
+QStringList TableGrantStatements(TzoDBContext &db, const QString &schema, const QString &table, const TzoScriptContext &c,
+                                 QStringList &notes)
+{
+    return GrantStatements(db, schema, table, c, notes);
+}
