@@ -6,6 +6,8 @@
 #include "db/dberror.h"
 #include "db/objectkind.h"
 #include "db/sharedfuncs.h"
+#include "definitions/aliasmodel.h"
+#include "definitions/crossmodel.h"
 #include "definitions/grantmodel.h"
 #include "definitions/tableddl.h"
 #include "definitions/tablemodel.h"
@@ -208,4 +210,26 @@ TEST(FidelityLive, InformationalForeignKeyWithOrphanRow)
                                                   " (SELECT 1 FROM FIDELITY.REGION R WHERE R.ID = S.REGION_ID)"));
     EXPECT_EQ(q.AsString(0).trimmed(), QStringLiteral("1"));
     q.Close();
+}
+
+// An alias for a table of another schema: its target and its dependency
+// are found in the target's schema, not the alias's own.
+TEST(FidelityLive, CrossSchemaAliasFindsItsTarget)
+{
+    REQUIRE_LIVE_DB();
+    auto db = OpenLive();
+    TzoAliasModel m;
+    m.id = {ObjectKind::Alias, kSchema, QStringLiteral("STAFF")};
+    ASSERT_TRUE(m.Load(*db));
+    EXPECT_EQ(m.targetSchema, QStringLiteral("DB2INST1"));
+    EXPECT_EQ(m.targetName, QStringLiteral("EMPLOYEE"));
+    EXPECT_EQ(m.targetKind, QStringLiteral("TABLE"));
+    TzoSQLQuery &q = db->OpenQueryParams(TzoCrossBuilder::LeftQuery(),
+                                         QStringList{kSchema, QStringLiteral("STAFF"), QStringLiteral("ALIAS")});
+    QStringList uses;
+    for (; !q.Eof(); q.Next())
+        uses << q.AsString(0).trimmed() + QLatin1Char('.') + q.AsString(1).trimmed() + QLatin1Char(' ')
+                    + q.AsString(2).trimmed();
+    q.Close();
+    EXPECT_EQ(uses, QStringList{QStringLiteral("DB2INST1.EMPLOYEE TABLE")});
 }

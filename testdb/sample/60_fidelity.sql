@@ -3,7 +3,8 @@
 -- generated column (with its TYPE 'S' row in SYSCAT.CHECKS), an implicitly
 -- hidden column, a row change timestamp, an overloaded function pair, a
 -- comment of 252 bytes of Japanese text (DB2 keeps at most 254) and an
--- informational foreign key (NOT ENFORCED, NOT TRUSTED) with an orphan row.
+-- informational foreign key (NOT ENFORCED, NOT TRUSTED) with an orphan row,
+-- and an alias in FIDELITY for a table of another schema.
 CREATE SCHEMA fidelity;
 GRANT USAGE, CREATE ON SCHEMA fidelity TO appuser;
 
@@ -48,3 +49,6 @@ CREATE TABLE fidelity.shop (
 INSERT INTO fidelity.shop VALUES (1, 1), (2, 99);
 ALTER TABLE fidelity.shop ADD CONSTRAINT fk_shop_region FOREIGN KEY (region_id)
   REFERENCES fidelity.region (id) NOT VALID;
+
+INSERT INTO db2compat.aliases (aliasschema, aliasname, base_schema, base_name, for_sequence)
+VALUES ('FIDELITY', 'STAFF', 'DB2INST1', 'EMPLOYEE', false);
