@@ -112,3 +112,26 @@ END $$;
 
 CREATE TRIGGER trg_orders_delete AFTER DELETE ON orders
   FOR EACH STATEMENT EXECUTE FUNCTION trg_log_statement_fn();
+
+-- The texts DB2 stores for these triggers (SYSCAT.TRIGGERS.TEXT): one AFTER
+-- row trigger naming both transition variables with a line break after FOR
+-- EACH ROW, one written in lower case, one statement trigger.
+SELECT db2compat.set_trigger_text('db2inst1', 'trg_emp_audit',
+$$CREATE TRIGGER DB2INST1.TRG_EMP_AUDIT AFTER UPDATE OF SALARY ON DB2INST1.EMPLOYEE
+REFERENCING OLD AS O NEW AS N
+FOR EACH ROW
+WHEN (O.SALARY <> N.SALARY)
+BEGIN ATOMIC
+  INSERT INTO DB2INST1.AUDIT_LOG (MESSAGE)
+  VALUES ('salary of ' || N.EMPNO || ' changed');
+END$$);
+SELECT db2compat.set_trigger_text('db2inst1', 'trg_orders_touch',
+$$create trigger db2inst1.trg_orders_touch no cascade before update on db2inst1.orders
+referencing new as n
+for each row
+set n.updated_at = current timestamp$$);
+SELECT db2compat.set_trigger_text('db2inst1', 'trg_orders_delete',
+$$CREATE TRIGGER DB2INST1.TRG_ORDERS_DELETE AFTER DELETE ON DB2INST1.ORDERS
+REFERENCING OLD TABLE AS OLD_ROWS
+FOR EACH STATEMENT
+INSERT INTO DB2INST1.AUDIT_LOG (MESSAGE) SELECT 'DELETE on ORDERS' FROM SYSIBM.SYSDUMMY1$$);
