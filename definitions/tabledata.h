@@ -50,6 +50,9 @@ struct TzoDataQueryInput {
     QVector<TzoWhereRow> rows;
     QString freeCondition;
     QString recordCount;
+    // A view's rows: one empty display entry selects "*", and no column is
+    // converted to VARCHAR.
+    bool view = false;
 };
 struct TzoDataQuery {
     QString sql;
