@@ -72,6 +72,7 @@ TzoSourceCompileResult TzoSourceCompileRunner::Run(const TzoStatementList &state
         r.message = QString::fromUtf8(e.what());
         return r;
     }
+    m_host.Succeeded();
     try {
         m_host.SaveSource(true, id);
         m_host.Finished(id);

@@ -15,6 +15,9 @@ public:
     virtual ~TzoSourceCompileHost() = default;
     // The object list's source saving before (after = false) and after the change.
     virtual void SaveSource(bool after, const TzoObjectId &id) = 0;
+    // The statements ran: the window collapses its error list and says so,
+    // before the source is saved and the window reloads.
+    virtual void Succeeded() {}
     // The object exists now (IsNew := false) and the window reloads.
     virtual void Finished(const TzoObjectId &id) = 0;
 };

@@ -104,3 +104,19 @@ bool RenameInSource(QStringList &lines, const QString &from, const QString &to)
     }
     return false;
 }
+
+bool UpdateViewSource(QStringList &lines, bool schemaField, const QString &saved, const QString &schema,
+                      const QString &name, const TzoScriptContext &c)
+{
+    if (lines.join(QString()).trimmed().isEmpty()) {
+        if (name.trimmed().isEmpty())
+            return false;
+        lines = ViewSourceTemplate(schema.trimmed(), name.trimmed(), c);
+        return true;
+    }
+    const QString now = (schemaField ? schema : name).trimmed();
+    if (saved.trimmed().isEmpty() || now.isEmpty() || saved.trimmed() == now)
+        return false;
+    return schemaField ? RenameInSource(lines, saved.trimmed() + QLatin1Char('.'), now + QLatin1Char('.'))
+                       : RenameInSource(lines, QLatin1Char('.') + saved.trimmed(), QLatin1Char('.') + now);
+}

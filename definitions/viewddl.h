@@ -44,3 +44,10 @@ QStringList ViewSourceTemplate(const QString &schema, const QString &name, const
 // (letter case ignored) gets its first occurrence replaced by to. False,
 // and the lines untouched, when no line contains it.
 bool RenameInSource(QStringList &lines, const QString &from, const QString &to);
+
+// What leaving the schema box (schemaField) or the name edit does to a view's
+// source: an empty source becomes the template once the name is known; else
+// the first line holding the saved schema and "." (or "." and the saved
+// name) gets the current one. False when the lines stay as they were.
+bool UpdateViewSource(QStringList &lines, bool schemaField, const QString &saved, const QString &schema,
+                      const QString &name, const TzoScriptContext &context);
