@@ -75,7 +75,9 @@ TzoStatementList TzoTriggerGenerator::CompileStatements(const TzoObjectId &id, b
                                                         const QStringList &createLines, const TzoScriptContext &c) const
 {
     TzoStatementList create(createLines, c.separator);
-    if (create.IsBlank() || !existing || ReplaceAllowed(c))
+    if (create.StatementCount() == 0)
+        return TzoStatementList(c.separator); // nothing to run, and never a DROP alone
+    if (!existing || ReplaceAllowed(c))
         return create;
     TzoStatementList list(c.separator);
     list.BeginGroup();

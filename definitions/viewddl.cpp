@@ -73,7 +73,9 @@ TzoStatementList TzoViewGenerator::SourceStatements(const TzoObjectId &id, bool 
                                                     const TzoScriptContext &c) const
 {
     TzoStatementList list(editorLines, c.separator);
-    if (list.IsBlank() || !existing)
+    if (list.StatementCount() == 0)
+        return TzoStatementList(c.separator); // nothing to run, and never a DROP alone
+    if (!existing)
         return list;
     // The DROP only ever comes with the CREATE that replaces it.
     TzoStatementList replace(c.separator);

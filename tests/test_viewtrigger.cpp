@@ -222,7 +222,7 @@ TEST(TriggerGenerator, ScriptLayout)
               QStringList({"CREATE TRIGGER APP.TRG1", "AFTER UPDATE ", "ON APP.ORDERS", "REFERENCING NEW TABLE AS N", "",
                            "FOR EACH ROW ", "BEGIN ATOMIC", "  UPDATE APP.T SET C = 1;", "END", ";"}));
     TzoTriggerModel m = PartTrigger(false);
-    m.body = "SET N.X = 1;";
+    m.body = "SET N.X = 1\n;";
     m.comment = "it's";
     m.timing = TzoTriggerTiming::Before;
     m.noCascade = true;
@@ -233,15 +233,16 @@ TEST(TriggerGenerator, ScriptLayout)
     // From 9.7 an existing trigger is replaced; the body's separator is not doubled.
     EXPECT_EQ(TzoTriggerGenerator().CreateScript(m, Context(970000)),
               QStringList({"CREATE OR REPLACE TRIGGER APP.TRG1", "NO CASCADE BEFORE UPDATE OF A, \"b\"", "ON OTHER.ORDERS",
-                           "REFERENCING OLD AS O", "NEW AS N", "", "FOR EACH ROW ", "SET N.X = 1;",
+                           "REFERENCING OLD AS O", "NEW AS N", "", "FOR EACH ROW ", "SET N.X = 1", ";",
                            "COMMENT ON TRIGGER APP.TRG1 IS 'it''s'", ";"}));
     EXPECT_EQ(TzoTriggerGenerator().CreateScript(m, Context(90700)).first(), "CREATE TRIGGER APP.TRG1");
     EXPECT_EQ(TzoTriggerGenerator().HeaderLineCount(m, Context()), 7);
-    // An AFTER statement trigger has no transition variables.
+    // An AFTER statement trigger has transition tables, no transition variables.
     m.timing = TzoTriggerTiming::After;
     m.granularity = TzoTriggerGranularity::Statement;
     const QStringList lines = TzoTriggerGenerator().CreateScript(m, Context());
-    EXPECT_EQ(lines.mid(1, 3), QStringList({"AFTER UPDATE OF A, \"b\"", "ON OTHER.ORDERS", "FOR EACH STATEMENT "}));
+    EXPECT_EQ(lines.mid(1, 5), QStringList({"AFTER UPDATE OF A, \"b\"", "ON OTHER.ORDERS", "REFERENCING NEW TABLE AS N", "",
+                                            "FOR EACH STATEMENT "}));
 }
 
 TEST(TriggerGenerator, VersionBranchOfTheCompileList)

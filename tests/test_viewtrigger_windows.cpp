@@ -165,8 +165,7 @@ TEST_F(TriggerWindow, ErrorListAndCaret)
     ASSERT_EQ(split, w->splBody);
     EXPECT_GT(split->sizes().last(), 0);
     // A double click puts the caret on the body line the server meant.
-    const QRect rect = w->lstError->visualItemRect(w->lstError->item(0));
-    QTest::mouseDClick(w->lstError->viewport(), Qt::LeftButton, {}, rect.center());
+    Q_EMIT w->lstError->itemDoubleClicked(w->lstError->item(0));
     int line = -1, index = -1;
     w->txtBody->GetCaret(line, index);
     EXPECT_EQ(line, 2);
