@@ -8,6 +8,7 @@
 #include "controls/stringgrid.h"
 #include "db/dbcontext.h"
 #include "db/objectkind.h"
+#include "definitions/ddlrun.h"
 #include "definitions/defregistry.h"
 #include "definitions/tablegrid.h"
 #include "definitions/ui/dataconditionpanel.h"
@@ -269,16 +270,22 @@ protected:
         r.page = page;
         return qobject_cast<TfrmView *>(OpenObjectWindow(list.get(), r));
     }
-    // Closes the execution log when it stays open, keeping its text.
-    static void CloseLogLater(QString &log)
+    // Closes the execution log once its run is done when it stays open
+    // (after an error), keeping its text.
+    QTimer logCloser;
+    void CloseLogLater(QString &log)
     {
-        QTimer::singleShot(3000, [&log] {
+        logCloser.disconnect();
+        QObject::connect(&logCloser, &QTimer::timeout, [this, &log] {
             for (QWidget *top : QApplication::topLevelWidgets())
-                if (auto *exec = qobject_cast<TfrmDDLExec *>(top)) {
-                    log = exec->txtLog->text();
-                    exec->close();
-                }
+                if (auto *exec = qobject_cast<TfrmDDLExec *>(top))
+                    if (exec->isVisible() && exec->txtLog->text().contains(TzoDDLRun::DoneText)) {
+                        log = exec->txtLog->text();
+                        logCloser.stop();
+                        exec->close();
+                    }
         });
+        logCloser.start(50);
     }
 };
 
@@ -336,7 +343,6 @@ TEST_F(ViewWindowLive, FailingSourceLeavesTheViewInPlace)
     CloseLogLater(log);
     BoxAnswerer boxes;
     w->Compile();
-    QCoreApplication::processEvents();
     EXPECT_TRUE(log.contains("DROP VIEW VIEWWIN.V_ITEMS")) << log.toStdString();
     EXPECT_TRUE(log.contains("《ロールバック》")) << log.toStdString();
     TzoSQLQuery &q = list->Db().OpenQuery("SELECT COUNT(*) FROM VIEWWIN.V_ITEMS");
