@@ -55,7 +55,8 @@ void SourceErrorList::ApplyHeight()
         total = splitter->height();
     for (int &s : sizes)
         s = 0;
-    sizes[me] = qMin(m_height, total);
+    // The editor above keeps at least half of the room.
+    sizes[me] = qMin(m_height, total / 2);
     sizes[me == 0 ? 1 : 0] = qMax(0, total - sizes[me]);
     splitter->setSizes(sizes);
 }
