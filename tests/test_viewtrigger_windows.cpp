@@ -414,3 +414,20 @@ TEST_F(ViewWindowLive, TriggersLoadFromTheirStoredTexts)
     EXPECT_TRUE(lower->cmbTable->findText("V_EMP_DEPT") >= 0);
     EXPECT_TRUE(lower->cmbTable->findText("EMPLOYEE") < 0);
 }
+
+TEST_F(ViewWindowLive, StoredTriggerTextGoesWithItsTrigger)
+{
+    TzoDBContext &db = list->Db();
+    db.ExecSQL("CREATE FUNCTION VIEWWIN.TOUCH() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN RETURN NEW; END'");
+    const QString create = "CREATE TRIGGER TRG_T AFTER INSERT ON VIEWWIN.ITEMS FOR EACH ROW EXECUTE FUNCTION VIEWWIN.TOUCH()";
+    db.ExecSQL(create);
+    db.ExecSQL("SELECT db2compat.set_trigger_text('viewwin', 'trg_t', 'CREATE TRIGGER VIEWWIN.TRG_T AFTER INSERT ON"
+               " VIEWWIN.ITEMS REFERENCING NEW AS N FOR EACH ROW BEGIN ATOMIC END')");
+    const QString text = "SELECT TEXT FROM SYSCAT.TRIGGERS WHERE TRIGSCHEMA = 'VIEWWIN' AND TRIGNAME = 'TRG_T'";
+    EXPECT_EQ(db.QueryRows(text).value(0).value(0),
+              "CREATE TRIGGER VIEWWIN.TRG_T AFTER INSERT ON VIEWWIN.ITEMS REFERENCING NEW AS N FOR EACH ROW BEGIN ATOMIC END");
+    // Dropped and made again, the trigger shows its own text, not the old one.
+    db.ExecSQL("DROP TRIGGER TRG_T ON VIEWWIN.ITEMS");
+    db.ExecSQL(create);
+    EXPECT_TRUE(db.QueryRows(text).value(0).value(0).contains("EXECUTE FUNCTION"));
+}
