@@ -195,11 +195,15 @@ TzoDataQuery BuildDataQuery(const TzoDataQueryInput &in, const TzoScriptContext 
     for (const TzoWhereRow &r : in.rows)
         types.insert(r.column, r.type);
     QStringList select;
-    for (const QString &col : in.displayColumns) {
-        const QString q = quote(col);
-        select << (!in.quoteAll && TableTypes::IsGraphicType(types.value(col)) ? QStringLiteral("VARCHAR(") + q + QStringLiteral(") as ") + q
-                                                               : q);
-    }
+    if (in.view && in.displayColumns.size() == 1 && in.displayColumns.first().isEmpty())
+        select << QStringLiteral("*");
+    else
+        for (const QString &col : in.displayColumns) {
+            const QString q = quote(col);
+            select << (!in.view && !in.quoteAll && TableTypes::IsGraphicType(types.value(col))
+                           ? QStringLiteral("VARCHAR(") + q + QStringLiteral(") as ") + q
+                           : q);
+        }
     QString sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
                   + quote(in.schema.trimmed()) + QLatin1Char('.') + quote(in.table);
     // Predicates are kept as a list and joined: no text is cut afterwards.

@@ -53,6 +53,9 @@ struct TzoDataQueryInput {
     // Names always in double quotes and no VARCHAR conversion (the MQT's
     // data tab, whose names may be stored in any case).
     bool quoteAll = false;
+    // A view's rows: one empty display entry selects "*", and no column is
+    // converted to VARCHAR.
+    bool view = false;
 };
 struct TzoDataQuery {
     QString sql;

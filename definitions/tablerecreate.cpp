@@ -3,7 +3,6 @@
 #include "db/dberror.h"
 #include "db/objectkind.h"
 #include "definitions/constmodel.h"
-#include "definitions/defregistry.h"
 #include "definitions/indexmodel.h"
 
 #include <QRegularExpression>
@@ -175,17 +174,12 @@ QString CurrentPath(TzoDBContext &db)
     return QStringLiteral("SYSTEM PATH, USER");
 }
 
-// Triggers: the trigger kind's own script when it is registered; otherwise
-// the statement the catalog keeps, run with the default schema and function
-// path it was created with (QUALIFIER, FUNC_PATH), both set back after it.
+// Triggers: the statement the catalog keeps, run with the default schema and
+// function path it was created with (QUALIFIER, FUNC_PATH), both set back
+// after it. Not the trigger kind's script: that is laid out anew and carries
+// neither, so unqualified names in the body could resolve elsewhere.
 QStringList TriggerScript(TzoDBContext &db, const TzoTableTriggerNode &t, const TzoScriptContext &c)
 {
-    if (const TzoScriptWriter *writer = FindScriptWriter(ObjectKind::Trigger)) {
-        TzoScriptRequest r;
-        r.id = {ObjectKind::Trigger, t.schema, t.name};
-        r.context = c;
-        return (*writer)(db, r);
-    }
     TzoSQLQuery &q = db.OpenQueryParams(
         QStringLiteral("SELECT TEXT, QUALIFIER, FUNC_PATH FROM SYSCAT.TRIGGERS WHERE TRIM(TRIGSCHEMA) = :OWNER"
                        " AND TRIGNAME = :NAME"),

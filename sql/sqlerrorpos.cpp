@@ -57,3 +57,48 @@ TzoTextRange ErrorSelection(const QStringList &lines, int first, int last, const
     range = {first, 0, qMax(last, first), last >= 0 && last < lines.size() ? int(lines[last].size()) : 0};
     return range;
 }
+
+static int NumberIn(const QString &text)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok && n > 0 ? n : 0;
+}
+
+TzoErrorPosition ErrorPositionOf(const QString &message)
+{
+    TzoErrorPosition p;
+    const QString marker = QStringLiteral("LINE NUMBER=");
+    const qsizetype at = message.indexOf(marker);
+    if (at >= 0) {
+        const qsizetype from = at + marker.size();
+        const qsizetype end = message.indexOf(QStringLiteral(".  SQLSTATE"), from);
+        if (end >= 0)
+            p.line = NumberIn(message.mid(from, end - from));
+    }
+    const qsizetype comma = message.indexOf(u',');
+    if (comma >= 0) {
+        const qsizetype colon = message.indexOf(u':', comma + 1);
+        if (colon >= 0)
+            p.column = NumberIn(message.mid(comma + 1, colon - comma - 1));
+    }
+    return p;
+}
+
+TzoErrorPosition ErrorPositionOf(const DbError &error) { return ErrorPositionOf(error.Text()); }
+
+TzoCaret ErrorCaret(const QStringList &lines, const TzoErrorPosition &position, int headerLines)
+{
+    TzoCaret c;
+    if (lines.isEmpty())
+        return c;
+    const int last = int(lines.size()) - 1;
+    const int line = qMax(0, position.line - 1 - qMax(0, headerLines));
+    if (line > last) {
+        c.line = last;
+        return c;
+    }
+    c.line = line;
+    c.index = qBound(0, position.column - 1, int(lines[line].size()));
+    return c;
+}

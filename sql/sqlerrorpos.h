@@ -25,3 +25,24 @@ bool FindNameInLines(const QStringList &lines, int first, int last, const QStrin
 // name the error is about when it can be found there, else the statement's
 // lines whole.
 TzoTextRange ErrorSelection(const QStringList &lines, int first, int last, const DbError &error);
+
+// Where DB2 says a compile error is: the message's "LINE NUMBER=n" (up to
+// ".  SQLSTATE") and the column between its first "," and the first ":"
+// after it. Both 1-based; 0 when the text there is not a number.
+struct TzoErrorPosition {
+    int line = 0, column = 0;
+    bool operator==(const TzoErrorPosition &) const = default;
+};
+TzoErrorPosition ErrorPositionOf(const QString &message);
+TzoErrorPosition ErrorPositionOf(const DbError &error); // reads Text()
+
+// The caret (0-based line and character index, as TzoMemo counts them) for
+// an error position in lines: headerLines are lines the server counted
+// that the editor does not hold (the generated head of a statement whose
+// body alone is edited). A line past the text goes to the start of the last
+// line, a column past the line's end to its end.
+struct TzoCaret {
+    int line = 0, index = 0;
+    bool operator==(const TzoCaret &) const = default;
+};
+TzoCaret ErrorCaret(const QStringList &lines, const TzoErrorPosition &position, int headerLines = 0);

@@ -130,6 +130,29 @@ TEST(DdlCli, PrintsAndWritesScriptsWithTheRealWriters)
     EXPECT_EQ(QString::fromUtf8(written.out).trimmed(), QFileInfo(index).absoluteFilePath());
 }
 
+TEST(DdlCli, ViewsAndTriggersThroughTheirWriters)
+{
+    REQUIRE_LIVE_DB();
+    REQUIRE_CLI();
+    QTemporaryDir config;
+    const CliRun view = RunCli({QStringLiteral("--owner"), QStringLiteral("DB2INST1"), QStringLiteral("--kind"),
+                                QStringLiteral("VIEW"), QStringLiteral("V_EMP_DEPT")},
+                               config.path());
+    ASSERT_EQ(view.exitCode, 0) << view.err.toStdString();
+    EXPECT_TRUE(view.out.startsWith("CREATE VIEW DB2INST1.V_EMP_DEPT")) << view.out.left(200).toStdString();
+    EXPECT_TRUE(view.out.contains("\r\nCOMMENT ON TABLE V_EMP_DEPT IS 'Employees with their department'\r\n;\r\n"))
+        << view.out.toStdString();
+    const CliRun trigger = RunCli({QStringLiteral("--owner"), QStringLiteral("DB2INST1"), QStringLiteral("--kind"),
+                                   QStringLiteral("TRIGGER"), QStringLiteral("TRG_EMP_AUDIT")},
+                                  config.path());
+    ASSERT_EQ(trigger.exitCode, 0) << trigger.err.toStdString();
+    EXPECT_TRUE(trigger.out.startsWith("CREATE OR REPLACE TRIGGER TRG_EMP_AUDIT\r\nAFTER UPDATE OF SALARY\r\n"
+                                       "ON EMPLOYEE\r\nREFERENCING OLD AS O\r\nNEW AS N\r\n"))
+        << trigger.out.toStdString();
+    EXPECT_TRUE(trigger.out.contains("\r\nCOMMENT ON TRIGGER TRG_EMP_AUDIT IS 'Logs salary changes'\r\n;\r\n"))
+        << trigger.out.toStdString();
+}
+
 // A table's rows apart from its script: a DATA folder per schema, or one
 // _DATA.SQL for the run, emptied once and appended to after.
 TEST(ScriptOutputLive, RowsGoWhereInsertModeSays)

@@ -10,6 +10,9 @@
 #include "app/translations.h"
 #include "definitions/defregistry.h"
 #include "definitions/ui/frmtable.h"
+#include "definitions/ui/frmtrigger.h"
+#include "definitions/ui/frmview.h"
+#include "definitions/ui/sourceerrorlist.h"
 #include "editor/ui/memo.h"
 #include "objects/ui/listview.h"
 #include "objects/ui/objectlistwindow.h"
@@ -91,6 +94,31 @@ TEST(WindowsScreenshot, ObjectListSqlAndTableWindows)
         shoot("table-data.png");
         table->pagObject->setCurrentWidget(table->tabSource);
         shoot("table-source.png");
+        // The view window: columns, then its rows.
+        r.kind = 47;
+        r.name = QStringLiteral("V_EMP_DEPT");
+        auto *view = static_cast<TfrmView *>(TfrmView::Open(list, r));
+        ASSERT_NE(view, nullptr);
+        main.MdiArea()->activeSubWindow()->showMaximized();
+        shoot("view-definition.png");
+        view->pagObject->setCurrentWidget(view->tabData);
+        shoot("view-data.png");
+        // The trigger window, with a compile error in its list (the test
+        // server takes no DB2 trigger statement).
+        r.kind = 57;
+        r.name = QStringLiteral("TRG_EMP_AUDIT");
+        auto *trigger = static_cast<TfrmTrigger *>(TfrmTrigger::Open(list, r));
+        ASSERT_NE(trigger, nullptr);
+        main.MdiArea()->activeSubWindow()->showMaximized();
+        shoot("trigger-definition.png");
+        {
+            BoxAnswerer errors;
+            trigger->txtComment->setText(trigger->txtComment->text() + QStringLiteral("."));
+            trigger->SetChanged(true);
+            trigger->Compile();
+        }
+        shoot("trigger-error.png");
+        trigger->SetChanged(false);
         main.Action("actWindowTileV")->trigger();
         shoot("main-tiled.png");
         ModalAnswers none({});

@@ -7,11 +7,11 @@
 #include "db/dbcontext.h"
 #include "db/dberror.h"
 #include "db/objectkind.h"
-#include "db/wherehistory.h"
 #include "definitions/defregistry.h"
 #include "definitions/tabledata.h"
 #include "definitions/tablegrid.h"
 #include "definitions/ui/columnlistdialog.h"
+#include "definitions/ui/dataconditionpanel.h"
 #include "definitions/ui/fracross.h"
 #include "definitions/ui/fragrant.h"
 #include "definitions/ui/frastorage.h"
@@ -36,7 +36,6 @@
 using namespace TableGrid;
 
 namespace {
-enum WhereCol { WName, WEq, WNe, WLe, WGe, WLike, WSort };
 enum NodeRole { KindRole = Qt::UserRole, SchemaRole };
 } // namespace
 
@@ -206,32 +205,17 @@ void TfrmTable::BuildDefinitionTab()
 void TfrmTable::BuildDataTab()
 {
     auto *v = new QVBoxLayout(tabData);
-    auto *head = new QHBoxLayout;
-    head->addWidget(new QLabel(QStringLiteral(" 条件"), tabData));
-    cmbWhere = new QComboBox(tabData);
-    cmbWhere->setEditable(true);
-    head->addWidget(cmbWhere, 1);
-    head->addWidget(new QLabel(QStringLiteral("表示件数"), tabData));
-    txtCount = new QLineEdit(tabData);
-    txtCount->setMaxLength(9);
-    head->addWidget(txtCount);
-    v->addLayout(head);
     auto *split = new QSplitter(Qt::Vertical, tabData);
-    grdWhere = new TzoStringGrid(split);
-    grdWhere->SetColCount(7);
-    grdWhere->SetHeader({QStringLiteral("項目名"), QStringLiteral("＝(一致)"), QStringLiteral("＜＞(不一致)"),
-                         QStringLiteral("≦(下限値)"), QStringLiteral("≧(上限値)"), QStringLiteral("LIKE(部分一致)"),
-                         QStringLiteral("ソート順序")});
-    grdWhere->SetColumnWidths({200, 120, 120, 120, 120, 120, 80});
-    grdWhere->SetColumnReadOnly(WName, true);
-    grdWhere->SetGridMode(geAccess);
+    pnlCondition = new DataConditionPanel(split);
+    grdWhere = pnlCondition->grdWhere;
+    cmbWhere = pnlCondition->cmbWhere;
+    txtCount = pnlCondition->txtCount;
     fraData = new TfraData(split);
     PassOnStatus(fraData);
     v->addWidget(split, 1);
     // The conditions filter the data; they are no part of the definition.
     KeepOutOfChanges(tabData);
-    connect(cmbWhere->lineEdit(), &QLineEdit::returnPressed, this, Guarded([this] { RunDataQuery(); }));
-    connect(txtCount, &QLineEdit::returnPressed, this, Guarded([this] { RunDataQuery(); }));
+    connect(pnlCondition, &DataConditionPanel::runRequested, this, Guarded([this] { RunDataQuery(); }));
 }
 
 TzoChildWindow *TfrmTable::Open(TzoContextWindow *objectList, const TzoOpenRequest &request)
@@ -307,30 +291,10 @@ void TfrmTable::FillTree(const TzoTableModel &m)
 
 void TfrmTable::FillWhereGrid()
 {
-    // Condition cells of columns that still exist are kept by name.
-    QMap<QString, QStringList> kept;
-    for (int r = 0; r < grdWhere->RowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < 7; ++c)
-            cells << grdWhere->Cell(c, r);
-        kept.insert(grdWhere->Cell(WName, r), cells);
-    }
-    const QVector<TzoTableColumn> cols = m_loaded.NamedColumns();
-    grdWhere->ClearCells();
-    grdWhere->SetRowCount(std::max<int>(1, int(cols.size())));
-    QStringList names;
-    for (int r = 0; r < cols.size(); ++r) {
-        const QStringList cells = kept.value(cols[r].name);
-        grdWhere->SetCell(WName, r, cols[r].name);
-        for (int c = 1; c < 7; ++c)
-            grdWhere->SetCell(c, r, cells.value(c));
-        names << cols[r].name;
-    }
-    QStringList display;
-    for (const QString &n : std::as_const(m_displayColumns))
-        if (names.contains(n))
-            display << n;
-    m_displayColumns = display.isEmpty() ? names : display;
+    QVector<DataConditionPanel::Column> columns;
+    for (const TzoTableColumn &c : m_loaded.NamedColumns())
+        columns.append({c.name, c.type});
+    pnlCondition->SetColumns(columns);
 }
 
 bool TfrmTable::LoadDefinition()
@@ -352,14 +316,9 @@ bool TfrmTable::LoadDefinition()
     Db().ListTableSpaces(spaces);
     fraStorage->SetModel(m.storage, spaces);
     FillWhereGrid();
-    if (cmbWhere->count() == 0 && !IsNew()) {
-        QStringList history;
-        LoadWhereHistory(Schema(), ObjectName(), history);
-        cmbWhere->addItems(history);
-        cmbWhere->setEditText(QString());
-    }
-    if (m_topCount > 0 && txtCount->text().isEmpty())
-        txtCount->setText(QString::number(m_topCount));
+    if (!IsNew())
+        pnlCondition->LoadHistory(Schema(), ObjectName());
+    pnlCondition->SetDefaultCount(m_topCount);
     grdColumn->TakeSnapshot();
     return true;
 }
@@ -577,7 +536,7 @@ TzoCompileResult TfrmTable::Compile()
             ShowMessageBox(BackupKeptMessage(m_plan.BackupText(c)), MB::OK | MB::IconWarning);
         }
     }
-    m_displayColumns.clear();
+    pnlCondition->ClearDisplayColumns();
     if (pagObject->currentWidget() == tabDefinition)
         grdColumn->setFocus();
     return result;
@@ -614,51 +573,11 @@ bool TfrmTable::RunDataQuery()
 {
     if (IsNew())
         return false;
-    grdWhere->CommitEdit(); // a value still in the cell editor counts
-    TzoDataQueryInput in;
-    in.schema = Schema();
-    in.table = ObjectName();
-    in.displayColumns = m_displayColumns;
-    QMap<QString, QString> types;
-    for (const TzoTableColumn &c : m_loaded.columns)
-        types.insert(c.name, c.type);
-    for (int r = 0; r < grdWhere->RowCount(); ++r) {
-        TzoWhereRow w{grdWhere->Cell(WName, r), types.value(grdWhere->Cell(WName, r)), grdWhere->Cell(WEq, r),
-                      grdWhere->Cell(WNe, r), grdWhere->Cell(WLe, r), grdWhere->Cell(WGe, r),
-                      grdWhere->Cell(WLike, r), grdWhere->Cell(WSort, r)};
-        if (w.column.isEmpty())
-            continue;
-        if (Option.WhereAutoQuote) {
-            AutoQuoteWhereRow(w);
-            grdWhere->SetCell(WEq, r, w.eq);
-            grdWhere->SetCell(WNe, r, w.ne);
-            grdWhere->SetCell(WLe, r, w.le);
-            grdWhere->SetCell(WGe, r, w.ge);
-            grdWhere->SetCell(WLike, r, w.like);
-        }
-        in.rows << w;
-    }
-    in.freeCondition = cmbWhere->currentText();
-    in.recordCount = txtCount->text();
-    const TzoDataQuery q = BuildDataQuery(in, ScriptContext());
+    const TzoDataQuery q = pnlCondition->BuildQuery(Schema(), ObjectName(), ScriptContext(), false);
     if (!q.error.isEmpty()) {
         Warn(q.error);
         txtCount->setFocus();
         return false;
-    }
-    for (int r = 0; r < in.rows.size() && r < grdWhere->RowCount(); ++r)
-        grdWhere->SetCell(WSort, r, q.sortCells.value(r));
-    const QString free = in.freeCondition.trimmed();
-    if (!free.isEmpty()) {
-        QStringList history{free};
-        for (int i = 0; i < cmbWhere->count(); ++i)
-            if (cmbWhere->itemText(i) != free)
-                history << cmbWhere->itemText(i);
-        history = history.mid(0, 20);
-        cmbWhere->clear();
-        cmbWhere->addItems(history);
-        cmbWhere->setEditText(free);
-        SaveWhereHistory(Schema(), ObjectName(), history);
     }
     fraData->SetContext(&Db());
     fraData->SetTableData(true, txtCount->text().toInt());

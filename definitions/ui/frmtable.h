@@ -7,6 +7,7 @@ class QComboBox;
 class QLineEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
+class DataConditionPanel;
 class TfraData;
 class TfraStorage;
 class TzoStringGrid;
@@ -38,6 +39,7 @@ public:
     QTreeWidget *lstConst;
     TfraStorage *fraStorage;
     TfraData *fraData;
+    DataConditionPanel *pnlCondition;
     TzoStringGrid *grdWhere;
     QComboBox *cmbWhere;
     QLineEdit *txtCount;
@@ -74,6 +76,5 @@ private:
     bool m_havePlan = false;
     TzoExecOutcome m_outcome;
     QStringList m_typeList;
-    QStringList m_displayColumns;
     int m_topCount = 0;
 };

@@ -51,6 +51,41 @@ CREATE TABLE db2compat.column_flags (
 );
 GRANT SELECT, INSERT, DELETE ON db2compat.column_flags TO PUBLIC;
 
+-- The text DB2 would store for an object whose PostgreSQL definition reads
+-- differently (a trigger's CREATE TRIGGER with its body, a routine's CREATE
+-- statement): SYSCAT.TRIGGERS.TEXT and SYSCAT.ROUTINES.TEXT show it when a
+-- row is here, PostgreSQL's own text otherwise. The row goes with its object.
+CREATE TABLE db2compat.object_text (
+  classid oid NOT NULL,
+  objid   oid NOT NULL,
+  text    text NOT NULL,
+  PRIMARY KEY (classid, objid)
+);
+GRANT SELECT ON db2compat.object_text TO PUBLIC;
+
+-- Records DB2's text of the trigger schema.name (PostgreSQL names, as stored).
+CREATE FUNCTION db2compat.set_trigger_text(sch text, trg text, body text) RETURNS void
+LANGUAGE sql AS $$
+  INSERT INTO db2compat.object_text
+  SELECT 'pg_trigger'::regclass, g.oid, body
+    FROM pg_catalog.pg_trigger g
+    JOIN pg_catalog.pg_class c ON c.oid = g.tgrelid
+    JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
+   WHERE n.nspname = sch AND g.tgname = trg
+  ON CONFLICT (classid, objid) DO UPDATE SET text = EXCLUDED.text
+$$;
+
+-- Records DB2's text of the routine schema.name (every overload of the name).
+CREATE FUNCTION db2compat.set_routine_text(sch text, rtn text, body text) RETURNS void
+LANGUAGE sql AS $$
+  INSERT INTO db2compat.object_text
+  SELECT 'pg_proc'::regclass, p.oid, body
+    FROM pg_catalog.pg_proc p
+    JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace
+   WHERE n.nspname = sch AND p.proname = rtn
+  ON CONFLICT (classid, objid) DO UPDATE SET text = EXCLUDED.text
+$$;
+
 -- What DB2 refuses, the test database refuses too, with DB2's message.
 CREATE FUNCTION db2compat.reject_non_db2() RETURNS event_trigger
 LANGUAGE plpgsql SET search_path = pg_catalog AS $$
@@ -107,6 +142,9 @@ CREATE FUNCTION db2compat.note_drop() RETURNS event_trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog AS $$
 BEGIN
   DELETE FROM db2compat.objtime o
+   USING pg_event_trigger_dropped_objects() d
+   WHERE o.classid = d.classid AND o.objid = d.objid;
+  DELETE FROM db2compat.object_text o
    USING pg_event_trigger_dropped_objects() d
    WHERE o.classid = d.classid AND o.objid = d.objid;
 EXCEPTION WHEN others THEN

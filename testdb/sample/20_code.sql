@@ -126,3 +126,26 @@ CREATE MATERIALIZED VIEW "SUMMARY"."DEPT_SALARY" AS
 SELECT workdept AS "WORKDEPT", count(*) AS "HEADCOUNT", sum(salary) AS "TOTAL_SALARY"
   FROM db2inst1.employee GROUP BY workdept;
 COMMENT ON MATERIALIZED VIEW "SUMMARY"."DEPT_SALARY" IS 'Salary totals per department (upper-case names)';
+
+-- The texts DB2 stores for these triggers (SYSCAT.TRIGGERS.TEXT): one AFTER
+-- row trigger naming both transition variables with a line break after FOR
+-- EACH ROW, one written in lower case, one statement trigger.
+SELECT db2compat.set_trigger_text('db2inst1', 'trg_emp_audit',
+$$CREATE TRIGGER DB2INST1.TRG_EMP_AUDIT AFTER UPDATE OF SALARY ON DB2INST1.EMPLOYEE
+REFERENCING OLD AS O NEW AS N
+FOR EACH ROW
+WHEN (O.SALARY <> N.SALARY)
+BEGIN ATOMIC
+  INSERT INTO DB2INST1.AUDIT_LOG (MESSAGE)
+  VALUES ('salary of ' || N.EMPNO || ' changed');
+END$$);
+SELECT db2compat.set_trigger_text('db2inst1', 'trg_orders_touch',
+$$create trigger db2inst1.trg_orders_touch no cascade before update on db2inst1.orders
+referencing new as n
+for each row
+set n.updated_at = current timestamp$$);
+SELECT db2compat.set_trigger_text('db2inst1', 'trg_orders_delete',
+$$CREATE TRIGGER DB2INST1.TRG_ORDERS_DELETE AFTER DELETE ON DB2INST1.ORDERS
+REFERENCING OLD TABLE AS OLD_ROWS
+FOR EACH STATEMENT
+INSERT INTO DB2INST1.AUDIT_LOG (MESSAGE) SELECT 'DELETE on ORDERS' FROM SYSIBM.SYSDUMMY1$$);
