@@ -122,14 +122,23 @@ TEST_F(DDLExec, RunDDLWaitsAndReportsTheOutcome)
     EXPECT_FALSE(done.aborted);
     EXPECT_EQ(done.successes, 1);
 
-    BoxAnswerer boxes({"はい(&Y)"});
-    QTimer::singleShot(50, [] {
+    // The user closes the log while it waits after the error; asked to
+    // abandon the rest, says yes. Tried again until it took, so that a busy
+    // machine's timing cannot leave the log waiting for ever.
+    BoxAnswerer boxes({"はい(&Y)", "はい(&Y)", "はい(&Y)", "はい(&Y)"});
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QApplication::activeModalWidget() && !qobject_cast<TfrmDDLExec *>(QApplication::activeModalWidget()))
+            return; // the question is showing
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *log = qobject_cast<TfrmDDLExec *>(w); log && log->isVisible())
                 log->close();
     });
+    closer.start(50);
     const TzoExecOutcome aborted = RunDDL(*db, List({"ALTER BAD", "DROP TABLE B"}));
+    closer.stop();
     EXPECT_TRUE(aborted.aborted);
+    EXPECT_EQ(boxes.texts.value(0), QStringLiteral("処理を中断しますか？"));
 }
 
 TEST(DDLPreview, CaptionAndShowDDLOff)

@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QFile>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
@@ -305,8 +306,18 @@ TEST_F(SqlWindow, PathsTypedIntoTheFileDialogsAreTaken)
             name->setFocus();
             name->selectAll();
             QTest::keyClicks(name, path);
-            QTest::qWait(300); // the dialog looks the typed path up as the user types
+            // The dialog looks the typed path up in the background as the
+            // user types: its accept button follows when it knows.
+            auto *buttons = dialog->findChild<QDialogButtonBox *>();
+            QAbstractButton *accept = nullptr;
+            for (QAbstractButton *b : buttons ? buttons->buttons() : QList<QAbstractButton *>())
+                if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole)
+                    accept = b;
+            for (int waited = 0; accept && !accept->isEnabled() && waited < 5000; waited += 20)
+                QTest::qWait(20);
             QTest::keyClick(name, Qt::Key_Return);
+            for (int waited = 0; dialog->isVisible() && waited < 2000; waited += 20)
+                QTest::qWait(20);
             if (dialog->isVisible()) // what the dialog refused is the test's failure
                 dialog->reject();
         };
