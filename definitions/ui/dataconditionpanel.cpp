@@ -97,13 +97,14 @@ void DataConditionPanel::SetDefaultCount(int count)
 }
 
 TzoDataQuery DataConditionPanel::BuildQuery(const QString &schema, const QString &name, const TzoScriptContext &context,
-                                            bool view)
+                                            bool view, bool namesAsStored)
 {
     grdWhere->CommitEdit(); // a value still in the cell editor counts
     TzoDataQueryInput in;
     in.schema = schema;
     in.table = name;
     in.view = view;
+    in.quoteAll = namesAsStored;
     in.displayColumns = m_displayColumns;
     for (int r = 0; r < grdWhere->RowCount(); ++r) {
         TzoWhereRow w{grdWhere->Cell(WName, r), m_types.value(grdWhere->Cell(WName, r)), grdWhere->Cell(WEq, r),
@@ -111,7 +112,7 @@ TzoDataQuery DataConditionPanel::BuildQuery(const QString &schema, const QString
                       grdWhere->Cell(WLike, r), grdWhere->Cell(WSort, r)};
         if (w.column.isEmpty())
             continue;
-        if (Option.WhereAutoQuote) {
+        if (Option.WhereAutoQuote && !namesAsStored) {
             AutoQuoteWhereRow(w);
             grdWhere->SetCell(WEq, r, w.eq);
             grdWhere->SetCell(WNe, r, w.ne);

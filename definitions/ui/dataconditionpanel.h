@@ -33,6 +33,7 @@ public:
     // entry (SELECT *).
     void SetColumns(const QVector<Column> &columns, bool selectAll = false);
     void ClearDisplayColumns() { m_displayColumns.clear(); }
+    void SetDisplayColumns(const QStringList &columns) { m_displayColumns = columns; }
     const QStringList &DisplayColumns() const { return m_displayColumns; }
     // The free condition history of schema.name, read once.
     void LoadHistory(const QString &schema, const QString &name);
@@ -42,7 +43,11 @@ public:
     // The data query of the conditions: auto-quoting (WhereAutoQuote), the
     // sort cells renumbered, the free condition put first in its history.
     // A refused record count comes back in error with nothing changed.
-    TzoDataQuery BuildQuery(const QString &schema, const QString &name, const TzoScriptContext &context, bool view);
+    // namesAsStored: every name in double quotes, no VARCHAR conversion and
+    // the cells as typed (a materialized query table's names may be stored
+    // in any case).
+    TzoDataQuery BuildQuery(const QString &schema, const QString &name, const TzoScriptContext &context, bool view,
+                            bool namesAsStored = false);
 
 Q_SIGNALS:
     // Enter in the free condition or the record count.

@@ -9,11 +9,11 @@
 #include "db/dbcontext.h"
 #include "db/dberror.h"
 #include "db/objectkind.h"
-#include "db/wherehistory.h"
 #include "definitions/defregistry.h"
 #include "definitions/tabledata.h"
 #include "definitions/tablerecreate.h"
 #include "definitions/ui/columnlistdialog.h"
+#include "definitions/ui/dataconditionpanel.h"
 #include "definitions/ui/fracross.h"
 #include "definitions/ui/fragrant.h"
 #include "definitions/ui/frastorage.h"
@@ -33,10 +33,6 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-namespace {
-enum WhereColumn { WName, WEq, WNe, WLe, WGe, WLike, WSort };
-}
 
 TfrmMView::TfrmMView(TzoContextWindow *objectList, const QString &schema, const QString &name, int topCount)
     : TzoForm(objectList, ObjectKind::MQT, QStringLiteral("MQT"), QStringLiteral("SNAP")), m_topCount(topCount)
@@ -117,38 +113,26 @@ void TfrmMView::BuildDataTab()
 {
     auto *v = new QVBoxLayout(tabData);
     auto *head = new QHBoxLayout;
-    head->addWidget(new QLabel(QStringLiteral(" 条件"), tabData));
-    cmbWhere = new QComboBox(tabData);
-    cmbWhere->setEditable(true);
-    head->addWidget(cmbWhere, 1);
-    head->addWidget(new QLabel(QStringLiteral("表示件数"), tabData));
-    txtCount = new QLineEdit(tabData);
-    txtCount->setMaxLength(9);
-    head->addWidget(txtCount);
     btnShowData = new QPushButton(QStringLiteral("データを表示"), tabData);
     btnColumns = new QPushButton(QStringLiteral("表示項目の指定"), tabData);
     btnWhere = new QPushButton(QStringLiteral("抽出条件・ソート順設定"), tabData);
     head->addWidget(btnShowData);
     head->addWidget(btnColumns);
     head->addWidget(btnWhere);
+    head->addStretch(1);
     v->addLayout(head);
     auto *split = new QSplitter(Qt::Vertical, tabData);
-    grdWhere = new TzoStringGrid(split);
-    grdWhere->SetColCount(7);
-    grdWhere->SetHeader({QStringLiteral("項目名"), QStringLiteral("＝(一致)"), QStringLiteral("＜＞(不一致)"),
-                         QStringLiteral("≦(下限値)"), QStringLiteral("≧(上限値)"), QStringLiteral("LIKE(部分一致)"),
-                         QStringLiteral("ソート順序")});
-    grdWhere->SetColumnWidths({200, 120, 120, 120, 113, 104, 75});
-    grdWhere->SetColumnReadOnly(WName, true);
-    grdWhere->SetGridMode(geAccess);
+    pnlCondition = new DataConditionPanel(split);
+    grdWhere = pnlCondition->grdWhere;
+    cmbWhere = pnlCondition->cmbWhere;
+    txtCount = pnlCondition->txtCount;
     grdWhere->setVisible(Option.ShowWhereGrid);
     fraData = new TfraData(split);
     PassOnStatus(fraData);
     v->addWidget(split, 1);
     // The conditions filter the data; they are no part of the definition.
     KeepOutOfChanges(tabData);
-    connect(cmbWhere->lineEdit(), &QLineEdit::returnPressed, this, Guarded([this] { RunDataQuery(); }));
-    connect(txtCount, &QLineEdit::returnPressed, this, Guarded([this] { RunDataQuery(); }));
+    connect(pnlCondition, &DataConditionPanel::runRequested, this, Guarded([this] { RunDataQuery(); }));
     connect(btnShowData, &QPushButton::clicked, this, Guarded([this] { RunDataQuery(); }));
     connect(btnColumns, &QPushButton::clicked, this, Guarded([this] { ShowColumnList(); }));
     connect(btnWhere, &QPushButton::clicked, this, Guarded([this] { grdWhere->setVisible(!grdWhere->isVisible()); }));
@@ -190,28 +174,10 @@ void TfrmMView::UpdateRefresh() { actRefreshData->setEnabled(rdoManual->isChecke
 
 void TfrmMView::FillWhereGrid()
 {
-    // Condition cells of columns that still exist are kept by name.
-    QMap<QString, QStringList> kept;
-    for (int r = 0; r < grdWhere->RowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < 7; ++c)
-            cells << grdWhere->Cell(c, r);
-        kept.insert(grdWhere->Cell(WName, r), cells);
-    }
-    const QStringList &names = m_loaded.columns;
-    grdWhere->ClearCells();
-    grdWhere->SetRowCount(std::max<int>(1, int(names.size())));
-    for (int r = 0; r < names.size(); ++r) {
-        const QStringList cells = kept.value(names[r]);
-        grdWhere->SetCell(WName, r, names[r]);
-        for (int c = 1; c < 7; ++c)
-            grdWhere->SetCell(c, r, cells.value(c));
-    }
-    QStringList display;
-    for (const QString &n : std::as_const(displayColumns))
-        if (names.contains(n))
-            display << n;
-    displayColumns = display.isEmpty() ? names : display;
+    QVector<DataConditionPanel::Column> columns;
+    for (const QString &name : m_loaded.columns)
+        columns.append({name, QString()});
+    pnlCondition->SetColumns(columns);
     grdWhere->SetCurrentCell(1, 0);
 }
 
@@ -237,14 +203,8 @@ bool TfrmMView::LoadDefinition()
     fraStorage->SetModel(m.storage, spaces);
     if (!IsNew()) {
         FillWhereGrid();
-        if (cmbWhere->count() == 0) {
-            QStringList history;
-            LoadWhereHistory(Schema(), ObjectName(), history);
-            cmbWhere->addItems(history);
-            cmbWhere->setEditText(QString());
-        }
-        if (m_topCount > 0 && txtCount->text().isEmpty())
-            txtCount->setText(QString::number(m_topCount));
+        pnlCondition->LoadHistory(Schema(), ObjectName());
+        pnlCondition->SetDefaultCount(m_topCount);
     }
     UpdateRefresh();
     return true;
@@ -316,7 +276,7 @@ TzoCompileResult TfrmMView::Compile()
     const TzoCompileResult result = TzoForm::Compile();
     m_havePlan = false;
     if (result == TzoCompileResult::Done || result == TzoCompileResult::NothingChanged)
-        displayColumns.clear();
+        pnlCondition->ClearDisplayColumns();
     return result;
 }
 
@@ -365,46 +325,21 @@ void TfrmMView::RefreshData()
 
 void TfrmMView::ShowColumnList()
 {
-    if (TfrmColumnList::Edit(this, m_loaded.columns, displayColumns))
+    QStringList chosen = pnlCondition->DisplayColumns();
+    if (TfrmColumnList::Edit(this, m_loaded.columns, chosen)) {
+        pnlCondition->SetDisplayColumns(chosen);
         LoadFromCatalog();
+    }
 }
 
 QString TfrmMView::DataQuery()
 {
-    grdWhere->CommitEdit();
-    TzoDataQueryInput in;
-    in.quoteAll = true;
-    in.schema = Schema();
-    in.table = ObjectName();
-    in.displayColumns = displayColumns;
-    for (int r = 0; r < grdWhere->RowCount(); ++r) {
-        // Condition cells stand as typed: no quotes are added here.
-        TzoWhereRow w{grdWhere->Cell(WName, r), QString(), grdWhere->Cell(WEq, r), grdWhere->Cell(WNe, r),
-                      grdWhere->Cell(WLe, r), grdWhere->Cell(WGe, r), grdWhere->Cell(WLike, r), grdWhere->Cell(WSort, r)};
-        if (!w.column.isEmpty())
-            in.rows << w;
-    }
-    in.freeCondition = cmbWhere->currentText();
-    in.recordCount = txtCount->text();
-    const TzoDataQuery q = BuildDataQuery(in, ScriptContext());
+    // Condition cells stand as typed: no quotes are added here.
+    const TzoDataQuery q = pnlCondition->BuildQuery(Schema(), ObjectName(), ScriptContext(), false, true);
     if (!q.error.isEmpty()) {
         Warn(q.error);
         txtCount->setFocus();
         return {};
-    }
-    for (int r = 0; r < in.rows.size() && r < grdWhere->RowCount(); ++r)
-        grdWhere->SetCell(WSort, r, q.sortCells.value(r));
-    const QString free = in.freeCondition.trimmed();
-    if (!free.isEmpty()) {
-        QStringList history{free};
-        for (int i = 0; i < cmbWhere->count(); ++i)
-            if (cmbWhere->itemText(i) != free)
-                history << cmbWhere->itemText(i);
-        history = history.mid(0, 20);
-        cmbWhere->clear();
-        cmbWhere->addItems(history);
-        cmbWhere->setEditText(free);
-        SaveWhereHistory(Schema(), ObjectName(), history);
     }
     return q.sql;
 }

@@ -10,6 +10,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class DataConditionPanel;
 class TfraData;
 class TfraStorage;
 class TzoCheckBox;
@@ -56,12 +57,12 @@ public:
     TzoMemo *txtQuery;
     TfraStorage *fraStorage;
     TfraData *fraData;
-    TzoStringGrid *grdWhere;
-    QComboBox *cmbWhere;
-    QLineEdit *txtCount;
+    DataConditionPanel *pnlCondition;
+    TzoStringGrid *grdWhere; // the panel's
+    QComboBox *cmbWhere;     // the panel's
+    QLineEdit *txtCount;     // the panel's
     QPushButton *btnShowData, *btnColumns, *btnWhere;
     QAction *actRefreshData;
-    QStringList displayColumns;
 
 protected:
     bool LoadDefinition() override;

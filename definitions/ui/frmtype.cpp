@@ -12,6 +12,7 @@
 #include "definitions/ui/namepanel.h"
 #include "editor/ui/codeassistcatalogs.h"
 #include "editor/ui/memo.h"
+#include "sql/sqlerrorpos.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -22,31 +23,6 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-namespace {
-// DB2's compile message names the line after "LINE NUMBER=" (up to
-// ".  SQLSTATE") and the column between the first "," and the first ":".
-bool ErrorLineOf(const QString &message, int &line, int &column)
-{
-    const qsizetype at = message.indexOf(QStringLiteral("LINE NUMBER="));
-    if (at < 0)
-        return false;
-    const qsizetype from = at + 12;
-    const qsizetype end = message.indexOf(QStringLiteral(".  SQLSTATE"), from);
-    bool ok = false;
-    line = message.mid(from, end < 0 ? -1 : end - from).trimmed().toInt(&ok);
-    if (!ok)
-        return false;
-    column = 1;
-    const qsizetype comma = message.indexOf(QLatin1Char(','));
-    const qsizetype colon = comma < 0 ? -1 : message.indexOf(QLatin1Char(':'), comma);
-    if (colon > comma) {
-        const int c = message.mid(comma + 1, colon - comma - 1).trimmed().toInt(&ok);
-        if (ok)
-            column = c;
-    }
-    return true;
-}
-} // namespace
 
 TfrmType::TfrmType(TzoContextWindow *objectList, const QString &name, const QString &schema)
     : TzoForm(objectList, ObjectKind::Type, NameOfKind(ObjectKind::Type), QStringLiteral("SOURCE"))
@@ -259,15 +235,12 @@ void TfrmType::JumpToError(int row)
 {
     if (row < 0 || row >= lstError->count())
         return;
-    int line = 0, column = 0;
-    if (!ErrorLineOf(lstError->item(row)->text(), line, column))
-        return;
+    const TzoErrorPosition position = ErrorPositionOf(lstError->item(row)->text());
     const QStringList lines = txtSource->Lines();
-    if (lines.isEmpty())
+    if (position.line <= 0 || lines.isEmpty())
         return;
-    const int l = qBound(1, line, int(lines.size())) - 1;
-    const int c = qBound(1, column, int(lines[l].size()) + 1) - 1;
-    txtSource->SetCaret(l, c);
+    const TzoCaret caret = ErrorCaret(lines, position);
+    txtSource->SetCaret(caret.line, caret.index);
     txtSource->setFocus();
 }
 
