@@ -1,6 +1,7 @@
 // Generated SQL-like texts through the text analysis and the formatter.
 // A fixed number of cases runs in the suite; TALVANE_FUZZ_SECONDS=N keeps
 // generating for N seconds instead, and TALVANE_FUZZ_SEED=S changes the seed.
+#include "db/scriptsplit.h"
 #include "sql/sqlanalyzer.h"
 #include "sql/sqlformatter.h"
 #include "sql/sqltext.h"
@@ -84,17 +85,31 @@ template <class Body> void Fuzz(quint32 seed, int cases, Body body)
 
 } // namespace
 
-TEST(SqlFuzz, FormatterKeepsTokens)
+TEST(SqlFuzz, FormatterKeepsTokensAndIsIdempotent)
 {
     Fuzz(20240611, 4000, [](QRandomGenerator &rng) {
         const QString text = Generate(rng);
         const TFormatOption o = RandomOption(rng);
         const bool fold = o.ReserveTrans != 2 || o.ItemTrans != 2;
         const QString formatted = FormatSql(text, o);
-        ASSERT_EQ(sqltokens::Joined(formatted, fold), sqltokens::Joined(text, fold))
-            << "input: " << Escaped(text) << "\noutput: " << Escaped(formatted) << "\noptions: "
-            << o.Indent << o.ItemReturn << o.ReservePos << o.CommaPos << o.AndPos << o.ReserveTrans
-            << o.ItemTrans;
+        const auto where = [&] {
+            return "input: " + Escaped(text) + "\noutput: " + Escaped(formatted) + "\noptions: "
+                   + std::to_string(o.Indent) + std::to_string(o.ItemReturn) + std::to_string(o.ReservePos)
+                   + std::to_string(o.CommaPos) + std::to_string(o.AndPos) + std::to_string(o.ReserveTrans)
+                   + std::to_string(o.ItemTrans);
+        };
+        ASSERT_EQ(sqltokens::Joined(formatted, fold), sqltokens::Joined(text, fold)) << where();
+        // Idempotent: its own output is left as it is.
+        const QString again = FormatSql(formatted, o);
+        ASSERT_EQ(Escaped(again), Escaped(formatted)) << where();
+        // No line ends in blanks outside literals and comments.
+        SqlLineScanner scanner;
+        for (const QString &line : formatted.split(QRegularExpression("\r\n|\n|\r"))) {
+            bool trailing = false;
+            scanner.Walk(line, [&](qsizetype i) { trailing = trailing || (i == line.size() - 1 && (line[i] == ' ' || line[i] == '\t')); },
+                         [](qsizetype) {});
+            ASSERT_FALSE(trailing) << Escaped(line) << "\n" << where();
+        }
     });
 }
 
