@@ -740,6 +740,8 @@ QList<FormatPiece> CommandPieces(QStringView text)
         if (pos < n)
             pos += text[pos] == u'\r' && pos + 1 < n && text[pos + 1] == u'\n' ? 2 : 1;
     }
+    if (!scanner.AtCode())
+        pieces = {FormatPiece{false, 0, n}}; // what is left open runs to the end: all of it is formatted as one
     return pieces;
 }
 
@@ -747,7 +749,7 @@ QList<FormatPiece> CommandPieces(QStringView text)
 QStringView TrimLineBreaks(QStringView text)
 {
     qsizetype start = 0, end = text.size();
-    while (start < end && text[start].unicode() <= 0x20)
+    while (start < end && (IsFmtBlank(text[start]) || IsFmtLineChar(text[start])))
         ++start;
     qsizetype cut = end; // after the last line holding more than blanks
     for (qsizetype i = end; i > start; --i) {
@@ -760,6 +762,14 @@ QStringView TrimLineBreaks(QStringView text)
     return text.mid(start, cut - start);
 }
 
+bool IsBlankLine(QStringView line)
+{
+    for (const QChar c : line)
+        if (!IsFmtBlank(c))
+            return false;
+    return true;
+}
+
 // Blank lines at the start (or end) of text.
 int BlankLines(QStringView text, bool atEnd)
 {
@@ -768,7 +778,7 @@ int BlankLines(QStringView text, bool atEnd)
     if (atEnd) {
         for (qsizetype i = text.size() - 1; i >= 0; --i) {
             if (text[i] == u'\n' || text[i] == u'\r') {
-                if (!text.mid(i + 1, lineStart - i - 1).trimmed().isEmpty())
+                if (!IsBlankLine(text.mid(i + 1, lineStart - i - 1)))
                     break;
                 if (text[i] == u'\n' && i > 0 && text[i - 1] == u'\r')
                     --i;
@@ -780,7 +790,7 @@ int BlankLines(QStringView text, bool atEnd)
     }
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == u'\n' || text[i] == u'\r') {
-            if (!text.mid(lineStart, i - lineStart).trimmed().isEmpty())
+            if (!IsBlankLine(text.mid(lineStart, i - lineStart)))
                 break;
             if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
                 ++i;
@@ -808,12 +818,7 @@ QString FormatOnce(const QString &text, const TFormatOption &option, const QStri
         const QStringView part = QStringView(text).mid(piece.Start, piece.End - piece.Start);
         if (piece.Command) {
             // As written; only blanks that end it outside a literal or comment go.
-            qsizetype end = part.size();
-            bool codeAtEnd = false;
-            SqlLineScanner().Walk(part, [&](qsizetype i) { codeAtEnd = i == end - 1; }, [](qsizetype) {});
-            while (codeAtEnd && end > 0 && (part[end - 1] == u' ' || part[end - 1] == u'\t'))
-                --end;
-            out += part.left(end);
+            out += WithoutTrailingBlanks(part.toString());
             out += lineBreak;
             continue;
         }

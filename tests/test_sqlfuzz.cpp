@@ -1,7 +1,6 @@
 // Generated SQL-like texts through the text analysis and the formatter.
 // A fixed number of cases runs in the suite; TALVANE_FUZZ_SECONDS=N keeps
 // generating for N seconds instead, and TALVANE_FUZZ_SEED=S changes the seed.
-#include "db/scriptsplit.h"
 #include "sql/sqlanalyzer.h"
 #include "sql/sqlformatter.h"
 #include "sql/sqltext.h"
@@ -67,6 +66,30 @@ TFormatOption RandomOption(QRandomGenerator &rng)
     return o;
 }
 
+// Where a line ends in a blank outside literals, quoted names and comments
+// (read as sqltokens does: comments do not nest), or -1.
+qsizetype TrailingBlankAt(const QString &s)
+{
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = s[i];
+        if (c == '\'' || c == '"') {
+            i = sqltokens::QuotedEnd(s, i);
+        } else if (c == '-' && i + 1 < n && s[i + 1] == '-') {
+            while (i < n && s[i] != '\r' && s[i] != '\n')
+                ++i;
+        } else if (c == '/' && i + 1 < n && s[i + 1] == '*') {
+            const qsizetype end = s.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else if ((c == ' ' || c == '\t') && (i + 1 == n || s[i + 1] == '\r' || s[i + 1] == '\n')) {
+            return i;
+        } else {
+            ++i;
+        }
+    }
+    return -1;
+}
+
 // Runs body for the suite's fixed number of cases, or for the seconds asked for.
 template <class Body> void Fuzz(quint32 seed, int cases, Body body)
 {
@@ -103,13 +126,8 @@ TEST(SqlFuzz, FormatterKeepsTokensAndIsIdempotent)
         const QString again = FormatSql(formatted, o);
         ASSERT_EQ(Escaped(again), Escaped(formatted)) << where();
         // No line ends in blanks outside literals and comments.
-        SqlLineScanner scanner;
-        for (const QString &line : formatted.split(QRegularExpression("\r\n|\n|\r"))) {
-            bool trailing = false;
-            scanner.Walk(line, [&](qsizetype i) { trailing = trailing || (i == line.size() - 1 && (line[i] == ' ' || line[i] == '\t')); },
-                         [](qsizetype) {});
-            ASSERT_FALSE(trailing) << Escaped(line) << "\n" << where();
-        }
+        const qsizetype blank = TrailingBlankAt(formatted);
+        ASSERT_LT(blank, 0) << "trailing blank at " << blank << "\n" << where();
     });
 }
 
