@@ -974,11 +974,15 @@ void TfrmMain::ApplyShortcuts()
     const std::vector<TzoShortcutClaim> claims = MainShortcutClaims(ActionShortcuts(), commandKeys);
     QVector<TzoShortcutConflict> conflicts;
     m_effectiveKeys = ResolveShortcuts(claims, &conflicts);
-    for (auto it = m_actions.constBegin(); it != m_actions.constEnd(); ++it)
+    // Pop-up menus show the keys too, whatever the desktop's style says.
+    for (auto it = m_actions.constBegin(); it != m_actions.constEnd(); ++it) {
         if (m_effectiveKeys.contains(it.key()))
             it.value()->setShortcut(m_effectiveKeys.value(it.key()));
+        it.value()->setShortcutVisibleInContextMenu(true);
+    }
     for (QAction *a : commands) {
         a->setShortcut(m_effectiveKeys.value(UserCommandOwner(a->text())));
+        a->setShortcutVisibleInContextMenu(true);
         addAction(a);
     }
     m_shortcutWarnings.clear();

@@ -114,13 +114,16 @@ void TzoComboBox::setEditable(bool editable)
 void TzoComboBox::HookLineEdit()
 {
     QLineEdit *edit = lineEdit();
-    if (!edit)
+    // Once per line edit: Qt refuses a unique connection to a lambda (and
+    // then makes none at all).
+    if (!edit || edit->property("zoHooked").toBool())
         return;
+    edit->setProperty("zoHooked", true);
     connect(edit, &QLineEdit::textEdited, this, [this, edit] {
         if (m_upper)
             UpperCaseTyped(edit);
         Q_EMIT edited();
-    }, Qt::UniqueConnection);
+    });
 }
 
 void TzoComboBox::keyPressEvent(QKeyEvent *event)

@@ -187,21 +187,25 @@ TzoDataQuery BuildDataQuery(const TzoDataQueryInput &in, const TzoScriptContext 
         out.error = QStringLiteral("表示件数には1以上の整数を入力して下さい。");
         return out;
     }
+    const auto quote = [&](const QString &name) {
+        return in.quoteAll ? QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"')
+                           : c.Quote(name);
+    };
     QMap<QString, QString> types;
     for (const TzoWhereRow &r : in.rows)
         types.insert(r.column, r.type);
     QStringList select;
     for (const QString &col : in.displayColumns) {
-        const QString q = c.Quote(col);
-        select << (TableTypes::IsGraphicType(types.value(col)) ? QStringLiteral("VARCHAR(") + q + QStringLiteral(") as ") + q
+        const QString q = quote(col);
+        select << (!in.quoteAll && TableTypes::IsGraphicType(types.value(col)) ? QStringLiteral("VARCHAR(") + q + QStringLiteral(") as ") + q
                                                                : q);
     }
     QString sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
-                  + c.Quote(in.schema.trimmed()) + QLatin1Char('.') + c.Quote(in.table);
+                  + quote(in.schema.trimmed()) + QLatin1Char('.') + quote(in.table);
     // Predicates are kept as a list and joined: no text is cut afterwards.
     QStringList predicates;
     for (const TzoWhereRow &r : in.rows) {
-        const QString col = c.Quote(r.column);
+        const QString col = quote(r.column);
         if (!r.eq.isEmpty())
             predicates << col + QStringLiteral(" = ") + r.eq;
         if (!r.ne.isEmpty())
@@ -245,7 +249,7 @@ TzoDataQuery BuildDataQuery(const TzoDataQueryInput &in, const TzoScriptContext 
     if (!keys.isEmpty()) {
         QStringList order;
         for (int k = 0; k < keys.size(); ++k) {
-            order << c.Quote(in.rows[keys[k].row].column) + (keys[k].desc ? QStringLiteral(" DESC") : QString());
+            order << quote(in.rows[keys[k].row].column) + (keys[k].desc ? QStringLiteral(" DESC") : QString());
             out.sortCells[keys[k].row] = QString::number(k + 1) + (keys[k].desc ? QStringLiteral(" DESC") : QString());
         }
         sql += QStringLiteral(" ORDER BY ") + order.join(QLatin1Char(','));

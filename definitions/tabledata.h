@@ -50,6 +50,9 @@ struct TzoDataQueryInput {
     QVector<TzoWhereRow> rows;
     QString freeCondition;
     QString recordCount;
+    // Names always in double quotes and no VARCHAR conversion (the MQT's
+    // data tab, whose names may be stored in any case).
+    bool quoteAll = false;
 };
 struct TzoDataQuery {
     QString sql;

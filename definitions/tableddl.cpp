@@ -159,10 +159,20 @@ QStringList TzoTableGenerator::CreateScript(const TzoTableModel &m, const TzoScr
     if (lines.last().endsWith(QLatin1Char(',')))
         lines.last().chop(1);
     lines << QStringLiteral(")");
+    if (!m.options.distributionKey.isEmpty())
+        lines << QStringLiteral("DISTRIBUTE BY HASH(") + Joined(m.options.distributionKey, c) + QLatin1Char(')');
     StorageDDL::AddClauses(m.storage, c, o.storage, lines);
-    // Row organisation is left to the database's default.
-    if (m.options.organization == QLatin1String("C"))
+    if (!m.options.dimensions.isEmpty()) {
+        QStringList dims;
+        for (const QStringList &dimension : m.options.dimensions)
+            dims << (dimension.size() == 1 ? c.Quote(dimension.first())
+                                           : QLatin1Char('(') + Joined(dimension, c) + QLatin1Char(')'));
+        lines << QStringLiteral("ORGANIZE BY DIMENSIONS (") + dims.join(QStringLiteral(", ")) + QLatin1Char(')');
+    } else if (m.options.organization == QLatin1String("C")) {
         lines << QStringLiteral("ORGANIZE BY COLUMN");
+    } else if (m.options.organization == QLatin1String("R") && m.options.rowOrganizationSaid) {
+        lines << QStringLiteral("ORGANIZE BY ROW");
+    }
     if (m.options.dataCapture == QLatin1String("Y"))
         lines << QStringLiteral("DATA CAPTURE CHANGES");
     else if (m.options.dataCapture == QLatin1String("L"))

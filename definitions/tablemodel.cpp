@@ -1,5 +1,6 @@
 #include "definitions/tablemodel.h"
 #include "db/dbcontext.h"
+#include "db/dberror.h"
 #include "db/objectkind.h"
 
 #include <algorithm>
@@ -54,6 +55,17 @@ const QString ReferencingKeys = QStringLiteral(
 const QString DependentViews = QStringLiteral(
     "SELECT TRIM(TABSCHEMA), TABNAME FROM SYSCAT.TABDEP WHERE TRIM(BSCHEMA) = :OWNER AND BNAME = :NAME"
     " AND DTYPE IN ('V', 'S') ORDER BY TABSCHEMA, TABNAME");
+// Distribution key and clustering dimensions; COLUSE numbers dimensions in
+// the reverse order of the DIMENSIONS clause.
+const QString DistributionKey = QStringLiteral(
+    "SELECT COLNAME FROM SYSCAT.COLUMNS WHERE TRIM(TABSCHEMA) = :OWNER AND TABNAME = :NAME AND PARTKEYSEQ > 0"
+    " ORDER BY PARTKEYSEQ");
+const QString Dimensions = QStringLiteral(
+    "SELECT COLNAME, DIMENSION FROM SYSCAT.COLUSE WHERE TRIM(TABSCHEMA) = :OWNER AND TABNAME = :NAME AND TYPE = 'C'"
+    " ORDER BY DIMENSION DESC, COLSEQ");
+// Database defaults that decide what a script must say explicitly (10.5+).
+const QString DatabaseDefaults = QStringLiteral(
+    "SELECT NAME, VALUE FROM SYSIBMADM.DBCFG WHERE NAME IN ('dft_table_org', 'string_units')");
 const QString TypeList = QStringLiteral(
     "SELECT TRIM(TYPESCHEMA), TYPENAME FROM SYSCAT.DATATYPES ORDER BY CASE WHEN TRIM(TYPESCHEMA) = 'SYSIBM'"
     " THEN '' ELSE TRIM(TYPESCHEMA) END, TYPENAME");
@@ -195,6 +207,7 @@ bool TzoTableModel::Load(TzoDBContext &db)
             options.lockSize = q.AsString(9).trimmed();
         q.Close();
     }
+    QString databaseStringUnits;
     if (db.ServerVersion >= 100500000) {
         // Row or column organisation.
         TzoSQLQuery &q = db.OpenQueryParams(
@@ -202,6 +215,45 @@ bool TzoTableModel::Load(TzoDBContext &db)
             QStringList{owner, name});
         if (!q.Eof())
             options.organization = q.AsString(0).trimmed() == QLatin1String("C") ? QStringLiteral("C") : QStringLiteral("R");
+        q.Close();
+        // A row table re-created on a database whose default is COLUMN would
+        // come back column-organised: say ROW unless the default is known to be ROW.
+        QString tableOrgDefault;
+        try {
+            TzoSQLQuery &cfg = db.OpenQuery(TableSql::DatabaseDefaults);
+            while (!cfg.Eof()) {
+                const QString param = cfg.AsString(0).trimmed().toLower();
+                if (param == QLatin1String("dft_table_org"))
+                    tableOrgDefault = cfg.AsString(1).trimmed().toUpper();
+                else if (param == QLatin1String("string_units"))
+                    databaseStringUnits = cfg.AsString(1).trimmed().toUpper();
+                cfg.Next();
+            }
+            cfg.Close();
+        } catch (const DbError &) {
+            // The administrative view needs privileges not everybody holds.
+        }
+        options.rowOrganizationSaid = tableOrgDefault != QLatin1String("ROW");
+    }
+    {
+        TzoSQLQuery &q = db.OpenQueryParams(TableSql::DistributionKey, QStringList{owner, name});
+        while (!q.Eof()) {
+            options.distributionKey << q.AsString(0);
+            q.Next();
+        }
+        q.Close();
+    }
+    {
+        TzoSQLQuery &q = db.OpenQueryParams(TableSql::Dimensions, QStringList{owner, name});
+        QString current;
+        while (!q.Eof()) {
+            const QString dimension = q.AsString(1).trimmed();
+            if (options.dimensions.isEmpty() || dimension != current)
+                options.dimensions << QStringList();
+            options.dimensions.last() << q.AsString(0);
+            current = dimension;
+            q.Next();
+        }
         q.Close();
     }
     isNew = false;
@@ -304,17 +356,23 @@ bool TzoTableModel::Load(TzoDBContext &db)
         q.Close();
     }
     if (db.ServerVersion >= 100500000) {
-        // Columns whose length counts UTF-32 characters; OCTETS stays implicit.
+        // Columns whose length counts UTF-32 characters. OCTETS stays implicit
+        // unless the database counts in CODEUNITS32 by default.
+        const bool octetsSaid = databaseStringUnits == QLatin1String("CODEUNITS32");
         TzoSQLQuery &q = db.OpenQueryParams(
-            QStringLiteral("SELECT COLNAME, STRINGUNITSLENGTH FROM SYSCAT.COLUMNS"
-                           " WHERE TRIM(TABSCHEMA) = :OWNER AND TABNAME = :NAME AND TYPESTRINGUNITS = 'CODEUNITS32'"),
+            QStringLiteral("SELECT COLNAME, STRINGUNITSLENGTH, TYPESTRINGUNITS FROM SYSCAT.COLUMNS"
+                           " WHERE TRIM(TABSCHEMA) = :OWNER AND TABNAME = :NAME"
+                           " AND TYPESTRINGUNITS IN ('CODEUNITS32', 'OCTETS')"),
             QStringList{owner, name});
         while (!q.Eof()) {
-            for (TzoTableColumn &col : columns)
-                if (col.catalogName == q.AsString(0)) {
-                    col.stringUnits = QStringLiteral("CODEUNITS32");
-                    col.length = q.AsString(1).trimmed();
-                }
+            const QString units = q.AsString(2).trimmed();
+            if (units == QLatin1String("CODEUNITS32") || octetsSaid) {
+                for (TzoTableColumn &col : columns)
+                    if (col.catalogName == q.AsString(0) && !col.forBitData) {
+                        col.stringUnits = units;
+                        col.length = q.AsString(1).trimmed();
+                    }
+            }
             q.Next();
         }
         q.Close();

@@ -83,6 +83,9 @@ struct TzoTableOptions {
     int pctFree = -1;                           // -1: never set
     QString lockSize = QStringLiteral("R");     // R row, T table, I block insert
     QString organization;                       // TABLEORG (10.5+): R row, C column, "" not read
+    bool rowOrganizationSaid = false;           // the database's default organisation is not (known to be) ROW
+    QStringList distributionKey;                // DISTRIBUTE BY HASH columns, catalog names in key order
+    QVector<QStringList> dimensions;            // ORGANIZE BY DIMENSIONS, in clause order
     bool operator==(const TzoTableOptions &) const = default;
 };
 

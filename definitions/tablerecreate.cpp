@@ -75,13 +75,20 @@ QString RestartValue(TzoDBContext &db, const QString &table, const QString &oldC
 }
 
 // Granting CONTROL takes ACCESSCTRL or SECADM: without it, one GRANT CONTROL
-// would make the whole re-creation group fail.
+// would make the whole re-creation group fail. The authority counts when
+// held by the user, by PUBLIC, or by a role granted to either; operating
+// system groups are not in the catalog and are not seen.
 bool MayGrantControl(TzoDBContext &db, const TzoScriptContext &c)
 {
+    const QString user = c.loginUser.trimmed();
     TzoSQLQuery &q = db.OpenQueryParams(
-        QStringLiteral("SELECT ACCESSCTRLAUTH, SECURITYADMAUTH FROM SYSCAT.DBAUTH WHERE TRIM(GRANTEE) = :USER"
-                       " AND GRANTEETYPE = 'U'"),
-        QStringList{c.loginUser.trimmed()});
+        QStringLiteral("SELECT ACCESSCTRLAUTH, SECURITYADMAUTH FROM SYSCAT.DBAUTH"
+                       " WHERE (GRANTEETYPE = 'U' AND TRIM(GRANTEE) = :USER)"
+                       " OR (GRANTEETYPE = 'G' AND TRIM(GRANTEE) = 'PUBLIC')"
+                       " OR (GRANTEETYPE = 'R' AND GRANTEE IN (SELECT ROLENAME FROM SYSCAT.ROLEAUTH"
+                       " WHERE (GRANTEETYPE = 'U' AND TRIM(GRANTEE) = :ROLEUSER)"
+                       " OR (GRANTEETYPE = 'G' AND TRIM(GRANTEE) = 'PUBLIC')))"),
+        QStringList{user, user});
     bool may = false;
     for (; !q.Eof(); q.Next())
         may = may || q.AsString(0).trimmed() == QLatin1String("Y") || q.AsString(1).trimmed() == QLatin1String("Y");
@@ -441,4 +448,10 @@ TzoRunResult RunTablePlan(const TzoTablePlan &plan, TzoTableTab tab, const TzoRu
         }
     }
     return result;
+}
+
+QStringList TableGrantStatements(TzoDBContext &db, const QString &schema, const QString &table, const TzoScriptContext &c,
+                                 QStringList &notes)
+{
+    return GrantStatements(db, schema, table, c, notes);
 }

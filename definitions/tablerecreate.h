@@ -47,6 +47,10 @@ TzoTablePlan BuildTablePlan(TzoDBContext &db, TzoTableCompileInput input, const 
 // The data-loss question and the backup question of the compile.
 extern const QString TableDataLossQuestion, TableSourceBackupQuestion;
 QString DependentViewsWarning(const QStringList &views);
+// The privileges others hold on a table (or MQT) granted again, each a
+// statement followed by a separator line; notes says what was left out.
+QStringList TableGrantStatements(TzoDBContext &db, const QString &schema, const QString &table, const TzoScriptContext &c,
+                                 QStringList &notes);
 
 // Runs a statement list statement by statement: groups in their own unit of
 // work, rolled back when one of their statements fails.

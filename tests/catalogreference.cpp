@@ -302,7 +302,8 @@ const QSet<QString> &SqlKeywords()
               "UR",     "FOR",      "READ",     "CURRENT", "CALL",     "VALUES",   "INSERT",  "INTO",     "UPDATE",
               "SET",    "DELETE",   "DEFAULT",  "TABLE",   "LATERAL",  "NULLS",    "LAST",    "ANY",      "SOME",
               "USER",   "SCHEMA",   "SERVER",   "TIMESTAMP", "DATE",   "TIME",     "VARCHAR", "CHAR",     "INTEGER",
-              "SMALLINT", "BIGINT", "DECIMAL",  "CLOB",    "OPTIMIZE", "USE",      "AND",     "ESCAPE",   "OF"})
+              "SMALLINT", "BIGINT", "DECIMAL",  "CLOB",    "OPTIMIZE", "USE",      "AND",     "ESCAPE",   "OF",
+              "NEXTVAL", "PREVVAL"})
             s.insert(QString::fromLatin1(w));
         return s;
     }();

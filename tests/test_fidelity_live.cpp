@@ -6,6 +6,8 @@
 #include "db/dberror.h"
 #include "db/objectkind.h"
 #include "db/sharedfuncs.h"
+#include "definitions/aliasmodel.h"
+#include "definitions/crossmodel.h"
 #include "definitions/grantmodel.h"
 #include "definitions/tableddl.h"
 #include "definitions/tablemodel.h"
@@ -13,6 +15,8 @@
 #include "objects/objectdelete.h"
 #include "objects/objectlistquery.h"
 #include "tests/livedb.h"
+
+#include <algorithm>
 
 namespace {
 const QString kSchema = QStringLiteral("FIDELITY");
@@ -80,7 +84,8 @@ TEST(FidelityLive, ConstraintAndCheckListsGoBySchema)
     for (const QStringList &row : db->QueryRows(q.sql))
         names << row.value(1).trimmed() + QLatin1Char('/') + row.value(2).trimmed();
     names.sort();
-    EXPECT_EQ(names, (QStringList{"CK_PRICED_PRICE/FIDELITY", "PK_PRICED/FIDELITY"}));
+    EXPECT_EQ(names, (QStringList{"CK_PRICED_PRICE/FIDELITY", "FK_SHOP_REGION/FIDELITY", "PK_PRICED/FIDELITY",
+                                  "PK_REGION/FIDELITY", "PK_SHOP/FIDELITY"}));
 }
 
 // An overloaded name: the privileges name each routine by its specific name.
@@ -175,4 +180,56 @@ TEST(FidelityLive, NameTableNamesRoutinesByTheirName)
         if (row.objectType == QLatin1String("FUNCTION"))
             functions << row.objectName;
     EXPECT_EQ(functions, QStringList{QStringLiteral("TWICE")});
+}
+
+// An informational foreign key with a row that breaks it: read as not
+// enforced (and, from 10.1, not trusted) and written back so, so that a
+// re-created table gets its key back without checking the orphan row.
+TEST(FidelityLive, InformationalForeignKeyWithOrphanRow)
+{
+    REQUIRE_LIVE_DB();
+    auto db = OpenLive();
+    TzoTableModel m;
+    m.id = {ObjectKind::Table, kSchema, QStringLiteral("SHOP")};
+    ASSERT_TRUE(m.Load(*db));
+    const auto key = std::find_if(m.constraints.cbegin(), m.constraints.cend(), [](const TzoTableConstraint &k) {
+        return k.kind == TzoTableConstraint::Foreign;
+    });
+    ASSERT_NE(key, m.constraints.cend());
+    EXPECT_EQ(key->name, QStringLiteral("FK_SHOP_REGION"));
+    EXPECT_FALSE(key->enforced);
+    const bool trustedIsRead = db->ServerVersion >= 100100000;
+    EXPECT_EQ(key->trusted, !trustedIsRead);
+    TzoScriptContext c;
+    c.serverVersion = db->ServerVersion;
+    const QString script = TzoTableGenerator().CreateScript(m, c, TzoTableDDLOptions{}).join(u'\n');
+    EXPECT_TRUE(script.contains(trustedIsRead ? QStringLiteral("NOT ENFORCED NOT TRUSTED") : QStringLiteral("NOT ENFORCED")))
+        << script.toStdString();
+    // The orphan is there: the key really is informational.
+    TzoSQLQuery &q = db->OpenQuery(QStringLiteral("SELECT COUNT(*) FROM FIDELITY.SHOP S WHERE NOT EXISTS"
+                                                  " (SELECT 1 FROM FIDELITY.REGION R WHERE R.ID = S.REGION_ID)"));
+    EXPECT_EQ(q.AsString(0).trimmed(), QStringLiteral("1"));
+    q.Close();
+}
+
+// An alias for a table of another schema: its target and its dependency
+// are found in the target's schema, not the alias's own.
+TEST(FidelityLive, CrossSchemaAliasFindsItsTarget)
+{
+    REQUIRE_LIVE_DB();
+    auto db = OpenLive();
+    TzoAliasModel m;
+    m.id = {ObjectKind::Alias, kSchema, QStringLiteral("STAFF")};
+    ASSERT_TRUE(m.Load(*db));
+    EXPECT_EQ(m.targetSchema, QStringLiteral("DB2INST1"));
+    EXPECT_EQ(m.targetName, QStringLiteral("EMPLOYEE"));
+    EXPECT_EQ(m.targetKind, QStringLiteral("TABLE"));
+    TzoSQLQuery &q = db->OpenQueryParams(TzoCrossBuilder::LeftQuery(),
+                                         QStringList{kSchema, QStringLiteral("STAFF"), QStringLiteral("ALIAS")});
+    QStringList uses;
+    for (; !q.Eof(); q.Next())
+        uses << q.AsString(0).trimmed() + QLatin1Char('.') + q.AsString(1).trimmed() + QLatin1Char(' ')
+                    + q.AsString(2).trimmed();
+    q.Close();
+    EXPECT_EQ(uses, QStringList{QStringLiteral("DB2INST1.EMPLOYEE TABLE")});
 }

@@ -148,6 +148,24 @@ TEST_F(MainWindow, ActionsCarryCaptionsImagesAndShortcuts)
     EXPECT_EQ(w.ExcelFilter(), "Excelファイル(*.xlsx)|*.xlsx");
     EXPECT_EQ(Option.ExcelExt, ".XLSX");
     EXPECT_TRUE(w.EditorPopupMenu()->actions().contains(w.Action("actViewTemplate")));
+    // Every menu item with a key shows it, in the menu bar and in pop-ups.
+    QList<QMenu *> pending{w.EditorPopupMenu()};
+    for (QAction *a : w.menuBar()->actions())
+        pending << a->menu();
+    int withKeys = 0;
+    while (!pending.isEmpty()) {
+        QMenu *menu = pending.takeFirst();
+        if (!menu)
+            continue;
+        for (QAction *a : menu->actions()) {
+            pending << a->menu();
+            if (a->shortcut().isEmpty())
+                continue;
+            ++withKeys;
+            EXPECT_TRUE(a->isShortcutVisibleInContextMenu()) << a->text().toStdString();
+        }
+    }
+    EXPECT_GT(withKeys, 10);
 }
 
 TEST_F(MainWindow, EnablingFollowsConnectionsAndServerVersion)

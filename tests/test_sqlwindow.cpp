@@ -21,6 +21,7 @@
 #include <QTableWidget>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -349,6 +350,43 @@ TEST_F(SqlWindow, TheTerminatorRuleSplitsAtTheEndOfStatements)
     EXPECT_EQ(window->ResultFrames()[0]->Model()->rowCount(), 2);
     window->chkTerminator->setChecked(false);
     Option.ClpTerminator = false;
+}
+
+// A path typed into the file dialogs' name box, as a user types it, opens
+// and saves that file (the dialog starts elsewhere).
+TEST_F(SqlWindow, PathsTypedIntoTheFileDialogsAreTaken)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath("typed in.sql");
+    WriteTextLines(source, {"SELECT 3"});
+    const auto typePath = [](const QString &path) {
+        return [path](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClicks(name, path);
+            QTest::qWait(300); // the dialog looks the typed path up as the user types
+            QTest::keyClick(name, Qt::Key_Return);
+            if (dialog->isVisible()) // what the dialog refused is the test's failure
+                dialog->reject();
+        };
+    };
+    {
+        ModalAnswers answers({typePath(source)});
+        window->OpenFiles();
+    }
+    EXPECT_EQ(window->txtSQL->Lines(), QStringList({"SELECT 3"}));
+    const QString target = dir.filePath("saved.sql");
+    {
+        ModalAnswers answers({typePath(target), Press(QStringLiteral("OK"))});
+        EXPECT_TRUE(window->SaveFile());
+    }
+    QStringList saved;
+    EXPECT_TRUE(ReadTextLines(target, saved));
+    EXPECT_EQ(saved, QStringList({"SELECT 3"}));
 }
 
 TEST_F(SqlWindow, ClosingWithTypedTextAsksToSaveIt)

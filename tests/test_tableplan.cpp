@@ -418,8 +418,8 @@ TEST(TablePlan, EveryTableOptionSurvivesRecreation)
     fx.fake->Answer(QStringLiteral("FROM SYSCAT.TABLES T"), QStringList(15, QStringLiteral("C")),
                     {{QStringLiteral("T"), QStringLiteral("USERSPACE1"), QVariant(), QVariant(), QStringLiteral("B"),
                       QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), B, B, B}});
-    fx.fake->Answer(QStringLiteral("STRINGUNITSLENGTH FROM SYSCAT.COLUMNS"), QStringList(2, QStringLiteral("C")),
-                    {{QStringLiteral("NAME"), 20}});
+    fx.fake->Answer(QStringLiteral("TYPESTRINGUNITS FROM SYSCAT.COLUMNS"), QStringList(3, QStringLiteral("C")),
+                    {{QStringLiteral("NAME"), 20, QStringLiteral("CODEUNITS32")}});
     fx.fake->Answer(QStringLiteral("FROM SYSCAT.COLIDENTATTRIBUTES"), QStringList(8, QStringLiteral("C")),
                     {{QStringLiteral("ID"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"),
                       QStringLiteral("2147483647"), N, QStringLiteral("20"), Y}});
@@ -471,6 +471,81 @@ TEST(TablePlan, EveryTableOptionSurvivesRecreation)
     const qsizetype create = statements.indexOf(lines.mid(0, lines.indexOf(QStringLiteral(";"))).join(u'\n'));
     EXPECT_GE(create, 0) << statements.join(QStringLiteral("\n--\n")).toStdString();
     EXPECT_TRUE(statements.contains(lines.mid(12, 5).join(u'\n'))) << statements.join(QStringLiteral("\n--\n")).toStdString();
+}
+
+// What the database would otherwise choose by its own defaults is said:
+// ORGANIZE BY ROW where the default organisation is COLUMN (or cannot be
+// read), OCTETS where the default string units are CODEUNITS32; the
+// distribution key and clustering dimensions always (COLUSE numbers
+// dimensions backwards; a composite one shares its number).
+TEST(TablePlan, OrganisationDistributionAndUnitsSurviveAgainstDatabaseDefaults)
+{
+    struct Case {
+        const char *label;
+        int version;
+        const char *tableOrg;            // TABLEORG
+        QList<QVariantList> dbcfg;       // NAME, VALUE; empty: the view refuses us
+        QList<QVariantList> distribution; // COLNAME by PARTKEYSEQ
+        QList<QVariantList> dimensions;   // COLNAME, DIMENSION by DIMENSION DESC, COLSEQ
+        QStringList want;                 // ORGANIZE and DISTRIBUTE lines
+        const char *nameType;             // the NAME column's type in the script
+    };
+    const QVariantList rowDefault{QStringLiteral("dft_table_org"), QStringLiteral("ROW")};
+    const QVariantList columnDefault{QStringLiteral("dft_table_org"), QStringLiteral("COLUMN")};
+    const QVariantList cu32{QStringLiteral("string_units"), QStringLiteral("CODEUNITS32")};
+    const QVariantList system{QStringLiteral("string_units"), QStringLiteral("SYSTEM")};
+    const std::vector<Case> cases = {
+        {"row table, row default", 110500000, "R", {rowDefault, system}, {}, {}, {}, "VARCHAR(80)"},
+        {"row table, column default", 110500000, "R", {columnDefault, system}, {}, {},
+         {"ORGANIZE BY ROW"}, "VARCHAR(80)"},
+        {"defaults unreadable", 110500000, "R", {}, {}, {}, {"ORGANIZE BY ROW"}, "VARCHAR(80)"},
+        {"column table", 110500000, "C", {rowDefault}, {}, {}, {"ORGANIZE BY COLUMN"}, "VARCHAR(80)"},
+        {"OCTETS said under CODEUNITS32", 110500000, "R", {rowDefault, cu32}, {}, {}, {}, "VARCHAR(80 OCTETS)"},
+        {"9.7: no organisation, no units", 970000, "R", {columnDefault, cu32}, {}, {}, {}, "VARCHAR(80)"},
+        {"distribution and dimensions", 970000, "R", {},
+         {{QStringLiteral("ID")}, {QStringLiteral("NAME")}},
+         {{QStringLiteral("REGION"), 2}, {QStringLiteral("YEAR"), 1}, {QStringLiteral("MONTH"), 1}},
+         {"DISTRIBUTE BY HASH(ID, NAME)", "ORGANIZE BY DIMENSIONS (REGION, (YEAR, MONTH))"}, "VARCHAR(80)"},
+    };
+    for (const Case &tc : cases) {
+        SCOPED_TRACE(tc.label);
+        Fixture fx;
+        fx.db->ServerVersion = tc.version;
+        const QString N = QStringLiteral("N"), B = QStringLiteral(" ");
+        fx.fake->Answer(QStringLiteral("LOCKSIZE FROM SYSCAT.TABLES"), QStringList(10, QStringLiteral("C")),
+                        {{QStringLiteral("T"), QStringLiteral("APP"), QVariant(), QVariant(), N, N, N, B, -1,
+                          QStringLiteral("R")}});
+        fx.fake->Answer(QStringLiteral("SELECT TABLEORG FROM SYSCAT.TABLES"), {QStringLiteral("TABLEORG")},
+                        {{QString::fromLatin1(tc.tableOrg)}});
+        if (tc.dbcfg.isEmpty())
+            fx.fake->Fail(QStringLiteral("FROM SYSIBMADM.DBCFG"), QStringLiteral("42501"), QStringLiteral("SQL0551N"));
+        else
+            fx.fake->Answer(QStringLiteral("FROM SYSIBMADM.DBCFG"), QStringList(2, QStringLiteral("C")), tc.dbcfg);
+        fx.fake->Answer(QStringLiteral("TYPESTRINGUNITS FROM SYSCAT.COLUMNS"), QStringList(3, QStringLiteral("C")),
+                        {{QStringLiteral("NAME"), 80, QStringLiteral("OCTETS")}});
+        fx.fake->Answer(QStringLiteral("PARTKEYSEQ > 0"), {QStringLiteral("COLNAME")}, tc.distribution);
+        fx.fake->Answer(QStringLiteral("FROM SYSCAT.COLUSE"), QStringList(2, QStringLiteral("C")), tc.dimensions);
+        const auto col = [&](const char *name, const char *type, int length) {
+            return QVariantList{QString::fromLatin1(name), QStringLiteral("SYSIBM"), QString::fromLatin1(type), length, 0,
+                                1208, N, QVariant(), QVariant(), N, B, QVariant(), N, B, B, B, 0};
+        };
+        fx.fake->Answer(QStringLiteral("FROM SYSCAT.COLUMNS C"), QStringList(17, QStringLiteral("C")),
+                        {col("ID", "INTEGER", 4), col("NAME", "VARCHAR", 80)});
+        TzoTableModel m;
+        m.id = {ObjectKind::Table, QStringLiteral("APP"), QStringLiteral("T")};
+        ASSERT_TRUE(m.Load(*fx.db));
+        TzoScriptContext c;
+        c.serverVersion = tc.version;
+        const QStringList lines = TzoTableGenerator().CreateScript(m, c, TzoTableDDLOptions{});
+        const qsizetype close = lines.indexOf(QStringLiteral(")"));
+        ASSERT_GE(close, 0) << lines.join(u'\n').toStdString();
+        QStringList said; // storage clauses aside
+        for (const QString &line : lines.mid(close + 1, lines.indexOf(QStringLiteral(";")) - close - 1))
+            if (line.startsWith(QLatin1String("ORGANIZE")) || line.startsWith(QLatin1String("DISTRIBUTE")))
+                said << line;
+        EXPECT_EQ(said, tc.want) << lines.join(u'\n').toStdString();
+        EXPECT_TRUE(lines[3].contains(QString::fromLatin1(tc.nameType))) << lines[3].toStdString();
+    }
 }
 
 // Indexes keep RANDOM key order and EXCLUDE NULL KEYS (10.5 and later).

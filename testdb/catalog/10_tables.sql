@@ -5,17 +5,41 @@
 -- Relations the catalog shows: tables, views, materialized views (MQTs),
 -- foreign tables (nicknames) and composite types are left to DATATYPES;
 -- partitions of a partitioned table are not tables of their own in DB2.
+-- Aliases: PostgreSQL has none. A row here (seeded by sample and demo, or
+-- added by a test for the CREATE ALIAS it ran) shows as DB2's alias: a
+-- table alias in TABLES (TYPE 'A', BASE_TABSCHEMA, BASE_TABNAME), a
+-- sequence alias in SEQUENCES (SEQTYPE 'A', BASE_SEQSCHEMA, BASE_SEQNAME).
+-- A public alias has the schema SYSPUBLIC.
+CREATE TABLE db2compat.aliases (
+    aliasschema varchar(128) NOT NULL,
+    aliasname varchar(128) NOT NULL,
+    base_schema varchar(128) NOT NULL,
+    base_name varchar(128) NOT NULL,
+    for_sequence boolean NOT NULL DEFAULT false,
+    owner name NOT NULL DEFAULT current_user,
+    PRIMARY KEY (aliasschema, aliasname, for_sequence));
+GRANT SELECT, INSERT, UPDATE, DELETE ON db2compat.aliases TO PUBLIC;
+
 CREATE VIEW db2compat.rel AS
 SELECT c.oid, c.relname, c.relkind, c.relowner, c.reltablespace, c.relpages, c.reltuples,
        c.relpersistence, c.relnamespace, n.nspname,
        db2compat.ident(n.nspname) AS schemaname,
        db2compat.ident(c.relname) AS name,
-       CASE c.relkind WHEN 'v' THEN 'V' WHEN 'm' THEN 'S' WHEN 'f' THEN 'N' ELSE 'T' END AS type
+       CASE c.relkind WHEN 'v' THEN 'V' WHEN 'm' THEN 'S' WHEN 'f' THEN 'N' ELSE 'T' END AS type,
+       CAST(NULL AS varchar(128)) AS base_schema,
+       CAST(NULL AS varchar(128)) AS base_name
   FROM pg_catalog.pg_class c
   JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
  WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f')
    AND NOT c.relispartition
-   AND NOT db2compat.hidden_schema(n.nspname);
+   AND NOT db2compat.hidden_schema(n.nspname)
+UNION ALL
+SELECT NULL::oid, CAST(a.aliasname AS name), 'A'::"char",
+       coalesce((SELECT o.oid FROM pg_catalog.pg_roles o WHERE o.rolname = a.owner), 10::oid),
+       0::oid, 0, -1::real, 'p'::"char", NULL::oid, CAST(a.aliasschema AS name),
+       a.aliasschema, a.aliasname, 'A', a.base_schema, a.base_name
+  FROM db2compat.aliases a
+ WHERE NOT a.for_sequence;
 
 CREATE VIEW syscat.schemata AS
 SELECT CAST(db2compat.ident(n.nspname) AS varchar(128)) AS schemaname,
@@ -70,8 +94,8 @@ SELECT CAST(r.schemaname AS varchar(128)) AS tabschema,
        CAST(db2compat.ownertype(r.relowner) AS char(1)) AS ownertype,
        CAST(r.type AS char(1)) AS type,
        CAST('N' AS char(1)) AS status,
-       CAST(NULL AS varchar(128)) AS base_tabschema,
-       CAST(NULL AS varchar(128)) AS base_tabname,
+       CAST(r.base_schema AS varchar(128)) AS base_tabschema,
+       CAST(r.base_name AS varchar(128)) AS base_tabname,
        CAST(NULL AS varchar(128)) AS rowtypeschema,
        CAST(NULL AS varchar(128)) AS rowtypename,
        db2compat.create_time('pg_class', r.oid) AS create_time,

@@ -97,7 +97,7 @@ SELECT CAST(db2compat.ident(n.nspname) AS varchar(128)) AS indschema,
 CREATE VIEW db2compat.con AS
 SELECT k.oid, k.conname, k.contype, k.conrelid, k.confrelid, k.conkey, k.confkey, k.conindid,
        k.confupdtype, k.confdeltype, k.conbin, r.relowner, r.schemaname, r.name AS tabname,
-       db2compat.ident(k.conname) AS constname
+       db2compat.ident(k.conname) AS constname, k.convalidated
   FROM pg_catalog.pg_constraint k
   JOIN db2compat.rel r ON r.oid = k.conrelid
  WHERE k.contype IN ('p', 'u', 'f', 'c');
@@ -109,8 +109,10 @@ SELECT CAST(k.constname AS varchar(128)) AS constname,
        CAST(db2compat.authname(k.relowner) AS varchar(128)) AS owner,
        CAST(db2compat.ownertype(k.relowner) AS char(1)) AS ownertype,
        CAST(CASE k.contype WHEN 'p' THEN 'P' WHEN 'u' THEN 'U' WHEN 'f' THEN 'F' ELSE 'K' END AS char(1)) AS type,
-       CAST('Y' AS char(1)) AS enforced,
-       CAST('Y' AS char(1)) AS checkexistingdata,
+       -- A key added NOT VALID stands for DB2's informational (NOT ENFORCED)
+       -- key: rows that break it may exist.
+       CAST(CASE WHEN k.convalidated THEN 'Y' ELSE 'N' END AS char(1)) AS enforced,
+       CAST(CASE WHEN k.convalidated THEN 'I' ELSE 'N' END AS char(1)) AS checkexistingdata,
        CAST('Y' AS char(1)) AS enablequeryopt,
        CAST(db2compat.authname(k.relowner) AS varchar(128)) AS definer,
        db2compat.remarks('pg_constraint', k.oid) AS remarks

@@ -202,8 +202,22 @@ SELECT CAST(db2compat.ident(n.nspname) AS varchar(128)) AS trigschema,
   JOIN pg_catalog.pg_namespace n ON n.oid = r.relnamespace
  WHERE NOT g.tgisinternal;
 
+-- The number a sequence goes on with, as DB2's NEXTCACHEFIRSTVALUE: after
+-- ALTER SEQUENCE ... RESTART WITH n it is n.
+CREATE FUNCTION db2compat.seq_next_value(seq oid, increment bigint) RETURNS bigint
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog AS $$
+DECLARE
+    last bigint;
+    called boolean;
+BEGIN
+    EXECUTE format('SELECT last_value, is_called FROM %s', seq::regclass) INTO last, called;
+    RETURN CASE WHEN called THEN last + increment ELSE last END;
+END
+$$;
+
 -- Sequences; those behind identity columns are DB2's system-generated
--- identity sequences (SEQTYPE 'I', ORIGIN 'S').
+-- identity sequences (SEQTYPE 'I', ORIGIN 'S'); aliases of sequences are
+-- sequences of their own (SEQTYPE 'A').
 CREATE VIEW syscat.sequences AS
 SELECT CAST(db2compat.ident(n.nspname) AS varchar(128)) AS seqschema,
        CAST(db2compat.ident(c.relname) AS varchar(128)) AS seqname,
@@ -219,8 +233,7 @@ SELECT CAST(db2compat.ident(n.nspname) AS varchar(128)) AS seqschema,
        CAST(s.seqstart AS decimal(31, 0)) AS start,
        CAST(s.seqmax AS decimal(31, 0)) AS maxvalue,
        CAST(s.seqmin AS decimal(31, 0)) AS minvalue,
-       CAST(coalesce(db2compat.seq_last_value(c.oid) + s.seqincrement, s.seqstart) AS decimal(31, 0))
-            AS nextcachefirstvalue,
+       CAST(db2compat.seq_next_value(c.oid, s.seqincrement) AS decimal(31, 0)) AS nextcachefirstvalue,
        CAST(CASE WHEN s.seqcycle THEN 'Y' ELSE 'N' END AS char(1)) AS cycle,
        CAST(CASE WHEN s.seqcache <= 1 THEN 0 ELSE s.seqcache END AS integer) AS cache,
        CAST('N' AS char(1)) AS "order",
@@ -236,7 +249,17 @@ SELECT CAST(db2compat.ident(n.nspname) AS varchar(128)) AS seqschema,
   JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
   LEFT JOIN pg_catalog.pg_depend i ON i.classid = 'pg_class'::regclass AND i.objid = c.oid
                                   AND i.deptype = 'i' AND i.refclassid = 'pg_class'::regclass
- WHERE NOT db2compat.hidden_schema(n.nspname);
+ WHERE NOT db2compat.hidden_schema(n.nspname)
+UNION ALL
+SELECT a.aliasschema, a.aliasname, CAST(a.owner AS varchar(128)), CAST('U' AS char(1)),
+       CAST(a.owner AS varchar(128)), CAST('U' AS char(1)), CAST(NULL AS integer), CAST('A' AS char(1)),
+       a.base_schema, a.base_name, CAST(NULL AS decimal(31, 0)), CAST(NULL AS decimal(31, 0)),
+       CAST(NULL AS decimal(31, 0)), CAST(NULL AS decimal(31, 0)), CAST(NULL AS decimal(31, 0)),
+       CAST(NULL AS char(1)), CAST(NULL AS integer), CAST(NULL AS char(1)), CAST(NULL AS integer),
+       CAST(NULL AS integer), CAST(NULL AS timestamp(6)), CAST(NULL AS timestamp(6)), CAST(NULL AS smallint),
+       CAST('U' AS char(1)), CAST(NULL AS varchar(254))
+  FROM db2compat.aliases a
+ WHERE a.for_sequence;
 
 -- PostgreSQL has no bound packages: the view exists, empty.
 CREATE VIEW syscat.packages AS

@@ -24,6 +24,17 @@ SELECT CAST(r.schemaname AS varchar(128)) AS tabschema,
                              AND d.refobjsubid = a.attnum AND d.classid = 'pg_class'::regclass AND d.deptype = 'i'
   JOIN pg_catalog.pg_sequence s ON s.seqrelid = d.objid;
 
+-- Columns of clustering dimensions (ORGANIZE BY DIMENSIONS): PostgreSQL
+-- has no multidimensional clustering, so no table here has any.
+CREATE VIEW syscat.coluse AS
+SELECT CAST(NULL AS varchar(128)) AS tabschema,
+       CAST(NULL AS varchar(128)) AS tabname,
+       CAST(NULL AS varchar(128)) AS colname,
+       CAST(NULL AS smallint) AS dimension,
+       CAST(NULL AS smallint) AS colseq,
+       CAST(NULL AS char(1)) AS type
+ WHERE false;
+
 -- Objects that a dependent object relies on, in DB2's BTYPE letters:
 -- T table, V view, S MQT, N nickname, F routine (by specific name),
 -- I index, R type, Q sequence.
@@ -280,7 +291,9 @@ SELECT CAST(c.name AS varchar(32)) AS name,
     ('logfilsiz', '1024', 'BIGINT'),
     ('maxappls', current_setting('max_connections'), 'INTEGER'),
     ('autorestart', 'ON', 'VARCHAR(3)'),
-    ('dft_queryopt', '5', 'INTEGER')
+    ('dft_queryopt', '5', 'INTEGER'),
+    ('dft_table_org', 'ROW', 'VARCHAR(6)'),
+    ('string_units', 'SYSTEM', 'VARCHAR(11)')
   ) AS c(name, value, datatype);
 
 CREATE VIEW sysibmadm.dbmcfg AS

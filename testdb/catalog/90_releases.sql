@@ -19,7 +19,7 @@ INSERT INTO db2compat.release_column_value VALUES
    $$CAST(CASE WHEN v.compression IN ('R', 'B') THEN 'S' ELSE ' ' END AS char(1))$$),
   ('SYSCAT.INDEXES', 'NULLKEYS', $$CAST('Y' AS char(1))$$),
   ('SYSCAT.TABCONST', 'TRUSTED',
-   $$CAST(CASE WHEN v.enforced = 'N' THEN 'Y' ELSE ' ' END AS char(1))$$),
+   $$CAST(CASE WHEN v.enforced = 'N' THEN 'N' ELSE ' ' END AS char(1))$$),
   ('SYSCAT.COLUMNS', 'TYPESTRINGUNITS',
    $$CAST(CASE WHEN v.typename IN ('CHARACTER', 'VARCHAR', 'LONG VARCHAR', 'CLOB')
                     AND v.codepage <> 0 THEN 'OCTETS'

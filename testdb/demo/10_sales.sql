@@ -156,6 +156,15 @@ SELECT p.product_code, p.product_name, sum(i.quantity) AS quantity, sum(i.amount
  GROUP BY p.product_code, p.product_name;
 COMMENT ON MATERIALIZED VIEW mq_product_sales IS '商品別売上（集計表）';
 
+-- The same totals per region under upper-case names, and an alias of the
+-- order table.
+CREATE MATERIALIZED VIEW "SUMMARY"."REGION_SALES" AS
+SELECT c.region_code AS "REGION_CODE", count(*) AS "ORDERS", sum(o.total_amount) AS "AMOUNT"
+  FROM sales_order o JOIN customer c ON c.cust_no = o.cust_no
+ GROUP BY c.region_code;
+INSERT INTO db2compat.aliases (aliasschema, aliasname, base_schema, base_name)
+VALUES ('SALES', 'ORDERS', 'SALES', 'SALES_ORDER');
+
 CREATE FUNCTION tax_included(amount decimal, rate decimal DEFAULT 10) RETURNS decimal
 LANGUAGE sql IMMUTABLE
 RETURN round(amount * (1 + rate / 100), 0);

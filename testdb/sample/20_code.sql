@@ -112,3 +112,17 @@ END $$;
 
 CREATE TRIGGER trg_orders_delete AFTER DELETE ON orders
   FOR EACH STATEMENT EXECUTE FUNCTION trg_log_statement_fn();
+
+-- Aliases of a table and of a sequence (PostgreSQL has none: kept in
+-- db2compat.aliases, which TABLES and SEQUENCES show).
+INSERT INTO db2compat.aliases (aliasschema, aliasname, base_schema, base_name, for_sequence)
+VALUES ('DB2INST1', 'EMP', 'DB2INST1', 'EMPLOYEE', false),
+       ('DB2INST1', 'ORDER_NO_ALIAS', 'DB2INST1', 'ORDER_SEQ', true);
+
+-- An MQT stored under upper-case names, as DB2 stores unquoted names: its
+-- data query quotes every name.
+CREATE SCHEMA "SUMMARY" AUTHORIZATION db2inst1;
+CREATE MATERIALIZED VIEW "SUMMARY"."DEPT_SALARY" AS
+SELECT workdept AS "WORKDEPT", count(*) AS "HEADCOUNT", sum(salary) AS "TOTAL_SALARY"
+  FROM db2inst1.employee GROUP BY workdept;
+COMMENT ON MATERIALIZED VIEW "SUMMARY"."DEPT_SALARY" IS 'Salary totals per department (upper-case names)';
