@@ -1,5 +1,6 @@
 #include "app/optionchecks.h"
 #include "app/usermenus.h"
+#include "sql/textfile.h"
 
 namespace {
 bool OptIntIn(const QString &text, int low, int high)
@@ -29,6 +30,8 @@ std::optional<TzoOptionCheckFailure> CheckOptionInput(const TzoOptionCheckInput 
         {OptIntIn(in.matrixRow, 1, 65535), TabOutput, "txtMatrixRow", "頁行数は1から65535までの整数で入力して下さい。"},
         {OptIntIn(in.matrixCol, 1, 255), TabOutput, "txtMatrixCol", "桁数は1から255までの整数で入力して下さい。"},
         {!in.separator.trimmed().isEmpty(), TabSqlWindow, "txtSeparator", "区切り文字を入力して下さい。"},
+        {in.legacyEncoding.trimmed().isEmpty() || IsKnownEncoding(in.legacyEncoding.trimmed()), TabSqlWindow, "txtLegacyEncoding",
+         "文字コードの名前が正しくありません。CP932 や EUC-JP のように入力して下さい。"},
     };
     for (const Check &c : checks)
         if (!c.ok)

@@ -16,6 +16,7 @@ enum OptionTab {
 // The texts of the fields that OK checks.
 struct TzoOptionCheckInput {
     QString dataFontSize, diagramFontSize, gridFontSize, defTopRecord, sqlTop, matrixRow, matrixCol, separator;
+    QString legacyEncoding;
 };
 struct TzoOptionCheckFailure {
     OptionTab tab;

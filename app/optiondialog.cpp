@@ -69,6 +69,7 @@ const OptBoolField OptBoolFields[] = {
     {"chkDefaultAutoQuote", &TzoOption::DefaultAutoQuote,
      "省略時値に文字列を指定した際、シングルクォーテーョンを自動付加する(TABLE)"},
     {"chkUsePartial", &TzoOption::UsePartial, "文字選択された範囲のSQLのみを実行する"},
+    {"chkClpTerminator", &TzoOption::ClpTerminator, "区切り文字を文末の終端文字として扱う (db2 -td 形式)"},
     {"chkShowWhereGrid", &TzoOption::ShowWhereGrid, "抽出条件・ソート順設定画面を予め開いておく"},
     {"chkWhereAutoQuote", &TzoOption::WhereAutoQuote, "抽出条件に文字列を指定した際、シングルクォーテーョンを自動付加する"},
     {"chkUpdateToCommit", &TzoOption::UpdateToCommit, "データ編集時に自動的に COMMIT する"},
@@ -120,6 +121,7 @@ const OptTextField OptTextFields[] = {
     {"txtSeparator", &TzoOption::Separator, false},          {"txtExcelDir", &TzoOption::ExcelDir, true},
     {"txtFormMatrix", &TzoOption::ExcelFormMatrix, false},   {"txtFormSQL", &TzoOption::ExcelForm, false},
     {"txtFileDir", &TzoOption::FileDir, true},               {"txtTempDir", &TzoOption::TempDir, true},
+    {"txtLegacyEncoding", &TzoOption::LegacyEncoding, false},
 };
 
 struct OptRadioField {
@@ -424,7 +426,12 @@ QWidget *TfrmOption::SqlPage()
     QLineEdit *separator = MakeEdit(page, "txtSeparator", false);
     separator->setMaximumWidth(90);
     form->addRow(QStringLiteral("区切り文字"), separator);
+    QLineEdit *encoding = MakeEdit(page, "txtLegacyEncoding", false);
+    encoding->setMaximumWidth(120);
+    encoding->setToolTip(QStringLiteral("UTF-8 でないファイルを読む文字コード (CP932, EUC-JP など)"));
+    form->addRow(QStringLiteral("UTF-8 以外のファイルの文字コード"), encoding);
     layout->addLayout(form);
+    layout->addWidget(MakeCheck(page, "chkClpTerminator"));
     layout->addWidget(MakeCheck(page, "chkUsePartial"));
     layout->addStretch();
     return page;
@@ -869,6 +876,7 @@ bool TfrmOption::CheckValues()
     in.matrixRow = Edit(QStringLiteral("txtMatrixRow"))->text();
     in.matrixCol = Edit(QStringLiteral("txtMatrixCol"))->text();
     in.separator = Edit(QStringLiteral("txtSeparator"))->text();
+    in.legacyEncoding = Edit(QStringLiteral("txtLegacyEncoding"))->text();
     const auto failure = CheckOptionInput(in);
     if (!failure)
         return true;

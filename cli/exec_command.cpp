@@ -4,24 +4,34 @@
 #include "cli/output.h"
 #include "cli/signals.h"
 #include "db/dbcontext.h"
+#include "db/scriptsplit.h"
 #include "sql/scriptrun.h"
+#include "sql/textfile.h"
 
 #include <cstdio>
 
 static const char *const ExecUsage =
     "Usage: talvane-cli exec --db ALIAS [--user NAME] [--password-env VAR]\n"
-    "                        [--separator S] [--stop-on-error] FILE ...\n\n"
+    "                        [--separator S | --terminator C] [--encoding NAME]\n"
+    "                        [--stop-on-error] FILE ...\n\n"
     "Runs the scripts in order, statement by statement. Statements are separated by\n"
     "lines that hold only the separator (\";\" unless given; compared exactly, blanks\n"
-    "around it ignored). The log of the run goes to standard output: one line per\n"
+    "around it ignored). With --terminator, as with db2 -td, a statement ends at the\n"
+    "terminator C written after it (outside literals, names, comments and the body of\n"
+    "a compound statement), and a line \"--#SET TERMINATOR X\" switches it to X.\n"
+    "The log of the run goes to standard output: it names the rule, then one line per\n"
     "statement, failing statements with their text and the database's message.\n"
     "Each statement takes effect in automatic commit mode. INSERT, UPDATE, DELETE\n"
     "and MERGE log the number of rows they changed, and say so when it is none.\n"
-    "Scripts must be UTF-8 text. SIGINT or SIGTERM cancels the running statement,\n"
+    "Scripts are read as UTF-8 when they are (a byte order mark or valid UTF-8),\n"
+    "else as CP932 (Shift-JIS); a file with bytes neither can read is refused with\n"
+    "its byte offset. SIGINT or SIGTERM cancels the running statement,\n"
     "ends the run and tells how many statements were committed (status 130, 143).\n"
     "The exit status is 0 only when every statement succeeded, 1 otherwise, 2 for\n"
     "wrong arguments.\n\nOptions:\n"
     "  --separator S      the statement separator\n"
+    "  --terminator C     the statement terminator (one or two characters, e.g. ; or @)\n"
+    "  --encoding NAME    read the scripts in this encoding only (UTF-8, CP932, EUC-JP ...)\n"
     "  --stop-on-error    end the run at the first failing statement\n";
 
 static int RunExec(const QStringList &arguments)
@@ -39,6 +49,28 @@ static int RunExec(const QStringList &arguments)
     }
     if (separator.trimmed().isEmpty()) {
         PrintCliError(QStringLiteral("the separator must not be empty"));
+        return 2;
+    }
+    QString terminator;
+    bool terminated = false;
+    for (const QString &arg : args)
+        terminated = terminated || arg == QLatin1String("--terminator") || arg.startsWith(QLatin1String("--terminator="));
+    if (!TakeOption(args, QStringLiteral("--terminator"), terminator, error)) {
+        PrintCliError(error);
+        return 2;
+    }
+    if (terminated && !ClpStatementSplitter::IsValidTerminator(terminator.trimmed())) {
+        PrintCliError(QStringLiteral("the terminator must be one or two characters other than letters, digits, "
+                                     "blanks and quotes"));
+        return 2;
+    }
+    QString encoding;
+    if (!TakeOption(args, QStringLiteral("--encoding"), encoding, error)) {
+        PrintCliError(error);
+        return 2;
+    }
+    if (!encoding.isEmpty() && !IsKnownEncoding(encoding)) {
+        PrintCliError(QStringLiteral("unknown encoding %1").arg(encoding));
         return 2;
     }
     const bool stopOnError = args.removeAll(QStringLiteral("--stop-on-error")) > 0;
@@ -63,6 +95,8 @@ static int RunExec(const QStringList &arguments)
     TzoScriptRunner runner([&context, &rows](const QString &sql) { rows = context.ExecSQL(sql); });
     runner.RowsChanged = [&rows] { return rows; };
     runner.Separator = separator.trimmed();
+    runner.Terminator = terminator.trimmed();
+    runner.Encoding = encoding;
     runner.StopOnError = stopOnError;
     // A signal, or output nobody can read any more, ends the run.
     runner.Escape = [] { return CliSignal() != 0 || CliStdout().Failed(); };

@@ -6,9 +6,9 @@
 #include "app/core/options.h"
 #include "app/core/optionstore.h"
 #include "sql/sqlformatter.h"
+#include "sql/textfile.h"
 
 #include <QFile>
-#include <QStringDecoder>
 #include <cstdio>
 
 namespace {
@@ -16,9 +16,13 @@ namespace {
 const char FormatUsage[] =
     "Usage: talvane-cli format [--indent N] [--item-return 0|1] [--reserve-pos 0|1]\n"
     "                          [--comma-pos 0|1] [--and-pos 0|1] [--reserve-case 0|1|2]\n"
-    "                          [--item-case 0|1|2] [FILE]\n\n"
-    "Formats the SQL text of FILE (or standard input, UTF-8) to standard output.\n"
+    "                          [--item-case 0|1|2] [--encoding NAME] [FILE]\n\n"
+    "Formats the SQL text of FILE (or standard input) to standard output, in the\n"
+    "encoding the text was read in. Text is read as UTF-8 when it is (a byte order\n"
+    "mark or valid UTF-8), else in the legacy encoding of the settings (CP932\n"
+    "unless set); bytes that cannot be read are reported with their offset.\n"
     "Options not given take the stored formatter settings.\n\n"
+    "  --encoding NAME     read and write in this encoding only (UTF-8, CP932, EUC-JP ...)\n"
     "  --indent N          indentation width of blocks\n"
     "  --item-return 0|1   0 one list item per line, 1 items stay on one line\n"
     "  --reserve-pos 0|1   clause keywords 0 right-aligned, 1 left-aligned\n"
@@ -54,7 +58,7 @@ int RunFormat(const QStringList &args)
     InitFolders();
     LoadOptions();
     TFormatOption option = FormatOption;
-    QString fileName;
+    QString fileName, encoding;
     for (int i = 0; i < args.size(); ++i) {
         QString arg = args[i], value;
         const qsizetype eq = arg.indexOf('=');
@@ -77,6 +81,15 @@ int RunFormat(const QStringList &args)
             if (!ok || v < 0 || v > known->max)
                 return Fail("talvane-cli format: bad value for %s\n", arg);
             option.*(known->field) = v;
+        } else if (arg == QLatin1String("--encoding")) {
+            if (eq <= 0) {
+                if (++i >= args.size())
+                    return Fail("talvane-cli format: %s needs a value\n", arg);
+                value = args[i];
+            }
+            if (!IsKnownEncoding(value))
+                return Fail("talvane-cli format: unknown encoding %s\n", value);
+            encoding = value;
         } else if (arg.startsWith(QLatin1String("--")) || !fileName.isEmpty()) {
             return Fail("talvane-cli format: unexpected argument \"%s\" (see --help)\n", args[i].section(u'=', 0, 0));
         } else {
@@ -94,12 +107,15 @@ int RunFormat(const QStringList &args)
         return 1;
     }
     const QByteArray bytes = in.readAll();
-    QStringDecoder decode(QStringDecoder::Utf8);
-    const QString text = decode(bytes);
-    if (decode.hasError()) {
-        // Guessing another encoding could corrupt the text; say so instead.
-        std::fprintf(stderr, "talvane-cli format: %s is not UTF-8 text\n",
-                     fileName.isEmpty() ? "the input" : qPrintable(fileName));
+    QString text;
+    TextFileFormat format;
+    qsizetype bad = -1;
+    if (!DecodeTextFile(bytes, encoding, text, format, bad)) {
+        // Guessing another encoding, or a stand-in character, could corrupt the text.
+        const QString name = fileName.isEmpty() ? QStringLiteral("the input") : fileName;
+        std::fprintf(stderr, "talvane-cli format: %s: byte offset %lld (0x%02X) cannot be read as %s\n",
+                     qPrintable(name), static_cast<long long>(bad), static_cast<unsigned>(quint8(bad < bytes.size() ? bytes[bad] : 0)),
+                     qPrintable(encoding.isEmpty() ? QStringLiteral("UTF-8 or %1").arg(LegacyEncoding()) : encoding));
         return 1;
     }
 
@@ -108,7 +124,15 @@ int RunFormat(const QStringList &args)
     if ((text.endsWith('\n') || text.endsWith('\r')) && !result.isEmpty()
         && !result.endsWith('\n') && !result.endsWith('\r'))
         result += lineBreak;
-    CliStdout().Write(result.toUtf8());
+    QByteArray out;
+    qsizetype badChar = -1;
+    if (!EncodeText(result, format.Encoding, out, badChar)) {
+        std::fprintf(stderr, "talvane-cli format: the result cannot be written as %s\n", qPrintable(format.Encoding));
+        return 1;
+    }
+    if (format.Bom)
+        out.prepend("\xEF\xBB\xBF");
+    CliStdout().Write(out);
     return CliStdout().Finish() ? 0 : 1;
 }
 

@@ -119,10 +119,51 @@ QString TzoScriptRunner::NulRefusedText(int line)
     return QStringLiteral("%1 行目に NUL 文字 (文字コード 0) があります。この文は実行しません。").arg(line);
 }
 
+QString TzoScriptRunner::RuleText() const
+{
+    if (!Terminator.isEmpty())
+        return QStringLiteral("-- 文の終わり: 終端文字「%1」(--#SET TERMINATOR で切り替え)").arg(Terminator);
+    return QStringLiteral("-- 文の区切り: 「%1」だけの行").arg(Separator);
+}
+
+bool TzoScriptRunner::RunTerminated(const QStringList &lines, TzoScriptRunSummary &summary, bool &failed)
+{
+    ClpStatementSplitter splitter(Terminator);
+    QList<ClpStatement> done;
+    const auto run = [&](ClpStatement &statement) {
+        return !statement.HasCode || RunBuffered(statement.Lines, statement.NulLine + 1, summary, failed);
+    };
+    for (int i = 0; i < lines.size(); ++i) {
+        if (Escape && Escape()) {
+            summary.Escaped = summary.Stopped = true;
+            return false;
+        }
+        const QString before = splitter.Terminator();
+        splitter.Feed(lines[i], i, done);
+        for (ClpStatement &statement : done) {
+            if (!run(statement)) {
+                summary.Stopped = true;
+                return false;
+            }
+        }
+        done.clear();
+        if (splitter.Terminator() != before)
+            Write(QStringLiteral("-- %1 行目: 終端文字を「%2」に切り替えます").arg(i + 1).arg(splitter.Terminator()));
+    }
+    ClpStatement last;
+    if (splitter.Finish(last) && !run(last)) {
+        summary.Stopped = true;
+        return false;
+    }
+    return !failed;
+}
+
 bool TzoScriptRunner::RunLines(const QStringList &lines, TzoScriptRunSummary &summary)
 {
     QStringList buffer;
     bool failed = false;
+    if (!Terminator.isEmpty())
+        return RunTerminated(lines, summary, failed);
     SqlLineScanner scanner;
     int nulLine = 0;
     for (int i = 0; i < lines.size(); ++i) {
@@ -155,6 +196,8 @@ TzoScriptRunSummary TzoScriptRunner::Run(QList<TzoScriptEntry> &entries)
     TzoScriptRunSummary summary;
     WriteTransactionState(false);
     const int count = int(entries.size());
+    if (count > 0)
+        Write(RuleText());
     for (TzoScriptEntry &entry : entries)
         entry.LastRun = TzoScriptEntry::NotRun;
     for (int i = 0; i < count; ++i) {
@@ -165,7 +208,8 @@ TzoScriptRunSummary TzoScriptRunner::Run(QList<TzoScriptEntry> &entries)
         Write(QStringLiteral("スクリプト実行 [ ") + entry.Path + QStringLiteral(" ]"));
         QStringList lines;
         QString error;
-        if (!ReadScriptLines(entry.Path, lines, &error)) {
+        TextFileFormat format;
+        if (!ReadScriptLines(entry.Path, lines, &error, &format, Encoding)) {
             entry.LastRun = TzoScriptEntry::Unreadable;
             summary.FileError = error;
             summary.Stopped = true;
@@ -174,6 +218,8 @@ TzoScriptRunSummary TzoScriptRunner::Run(QList<TzoScriptEntry> &entries)
                 Write(line);
             break;
         }
+        if (!format.IsUtf8())
+            Write(QStringLiteral("-- 文字コード: %1").arg(format.Caption()));
         const int errorsBefore = summary.Errors;
         const bool ok = RunLines(lines, summary);
         if (summary.Stopped) {

@@ -39,6 +39,12 @@ public:
     explicit TzoScriptRunner(Executor execute);
 
     QString Separator = QStringLiteral(";");
+    // Not empty: statements end at this terminator instead of at separator
+    // lines, as with DB2's command-line processor (ClpStatementSplitter).
+    QString Terminator;
+    // Empty: scripts are UTF-8 when they are, else in the legacy encoding of
+    // the options; otherwise read in this encoding.
+    QString Encoding;
     bool StopOnError = false;
 
     // Polled before every line; true stops the run.
@@ -64,6 +70,8 @@ public:
     // LoggedStatementChars characters of them, then a line with the length.
     static QStringList AbbreviatedStatement(const QStringList &lines);
     static constexpr qsizetype LoggedStatementChars = 4096;
+    // The log line naming the rule that splits statements.
+    QString RuleText() const;
     // The message for a statement refused for a NUL outside a literal (1-based line).
     static QString NulRefusedText(int line);
     // The log line for rows changed by a data change statement.
@@ -72,6 +80,7 @@ public:
 private:
     // false: stop the run.
     bool RunBuffered(QStringList &buffer, int nulLine, TzoScriptRunSummary &summary, bool &failed);
+    bool RunTerminated(const QStringList &lines, TzoScriptRunSummary &summary, bool &failed);
     void Write(const QString &line, bool errorMark = false);
     void WriteTransactionState(bool atEnd);
     Executor m_execute;

@@ -168,8 +168,9 @@ void SqlFormatEngine::Item(QStringView word, bool consumed, int c, int after, in
             break;
         case ')':
             Put(u")");
-            if (clause == cInsert && TakeOverTrailing(after, next) != FormatTakeOver::EndedLine)
-                NewLineUnlessAtEnd(next);
+            // The column list ends its line whether or not the text read broke it there.
+            if (clause == cInsert && TakeOverTrailing(after, next) != FormatTakeOver::EndedLine && !AtEnd(next))
+                EmitBreak();
             break;
         case ';':
             break;
@@ -197,7 +198,8 @@ void SqlFormatEngine::ItemComma(int after, int &next)
     }
     if (o.CommaPos == 1) {
         Put(u",");
-        if (TakeOverTrailing(after, next) != FormatTakeOver::EndedLine && !IsCommentAt(next)) {
+        // A comment kept on the comma's line keeps what follows it there too.
+        if (TakeOverTrailing(after, next) == FormatTakeOver::None && !IsCommentAt(next) && !AtEnd(next)) {
             EmitBreak();
             Put(IndentText() + ContinuationPrefix(clause));
         }
@@ -312,7 +314,7 @@ bool SqlFormatEngine::AndOr(QStringView word, int c, int after, int &next)
         Put(TailIs(' ') || AtLineStart() ? w : QString(' ' + w));
         const bool onComment = IsComment(c);
         const FormatTakeOver taken = onComment ? TakeOver(c, next) : TakeOverTrailing(c, next);
-        if (taken == FormatTakeOver::None && !IsCommentAt(after)) {
+        if (taken == FormatTakeOver::None && !IsCommentAt(after) && !AtEnd(next)) {
             EmitBreak();
             Put(IndentText() + ContinuationPrefix(clause));
         }

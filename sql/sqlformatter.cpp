@@ -1,6 +1,8 @@
 #include "sql/sqlformatter.h"
 
 #include "app/core/reservedwords.h"
+#include "db/scriptsplit.h"
+#include "sql/clpcommand.h"
 #include "sql/sqlformatengine.h"
 #include "sql/sqltext.h"
 
@@ -570,7 +572,8 @@ bool SqlFormatEngine::PlainCopy(QStringView word, bool consumed, int c)
         return false;
     switch (kind) {
     case FormatTokenKind::Blank:
-        if (!indented)
+        // A keyword written with its blank (WHERE outside a statement) takes no more.
+        if (!indented && !TailIs(' '))
             Put(QString(tk[size_t(c)].Length, ' '));
         break;
     case FormatTokenKind::LineBreak:
@@ -629,9 +632,232 @@ void SqlFormatEngine::StateUpdate(int c)
 
 } // namespace sqlformat
 
+namespace {
+
+// Blanks that end a line go, in place; those inside literals, quoted names
+// and comments belong to them and stay. The states follow the formatter's
+// lexer: comments do not nest.
+void DropTrailingBlanks(QString &text)
+{
+    enum { Code, Quote, Line, Block } state = Code;
+    QChar quote;
+    QChar *d = text.data();
+    const qsizetype n = text.size();
+    qsizetype to = 0, blankFrom = -1;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = d[i];
+        const QChar next = i + 1 < n ? d[i + 1] : QChar();
+        if (state == Code) {
+            if (c == u' ' || c == u'\t') {
+                if (blankFrom < 0)
+                    blankFrom = to;
+                d[to++] = c;
+                continue;
+            }
+            if ((c == u'\r' || c == u'\n') && blankFrom >= 0)
+                to = blankFrom;
+            else if (c == u'\'' || c == u'"')
+                state = Quote, quote = c;
+            else if (c == u'-' && next == u'-')
+                state = Line;
+            else if (c == u'/' && next == u'*') {
+                state = Block;
+                d[to++] = c;
+                ++i; // "/*/" opens the comment without closing it
+            }
+        } else if (state == Quote) {
+            if (c == quote)
+                state = Code; // a doubled quote reopens it at once
+        } else if (state == Line) {
+            if (c == u'\r' || c == u'\n')
+                state = Code;
+        } else if (c == u'*' && next == u'/') {
+            state = Code;
+            d[to++] = c;
+            ++i;
+        }
+        blankFrom = -1;
+        d[to++] = d[i];
+    }
+    if (state == Code && blankFrom >= 0)
+        to = blankFrom;
+    text.truncate(to);
+}
+
+QString WithoutTrailingBlanks(QString text)
+{
+    DropTrailingBlanks(text);
+    return text;
+}
+
+// A piece of the text: a command line of the command-line processor, or SQL between them.
+struct FormatPiece {
+    bool Command = false;
+    qsizetype Start = 0, End = 0; // lines Start..End, the last one's line break excluded
+};
+
+// True when line leaves no literal, quoted name or comment open: a command
+// line that did would make the lines after it read differently.
+bool ClosesAll(QStringView line)
+{
+    SqlLineScanner scanner;
+    scanner.Walk(line, [](qsizetype) {}, [](qsizetype) {});
+    return scanner.AtCode();
+}
+
+// Splits text at command lines that stand where a statement starts: at the
+// beginning, after a statement's terminator (";" or "@"), a "/" line or another command.
+QList<FormatPiece> CommandPieces(QStringView text)
+{
+    QList<FormatPiece> pieces;
+    SqlLineScanner scanner;
+    bool atStart = true;
+    qsizetype pos = 0;
+    const qsizetype n = text.size();
+    while (pos < n) {
+        qsizetype end = pos;
+        while (end < n && text[end] != u'\r' && text[end] != u'\n')
+            ++end;
+        const QStringView line = text.mid(pos, end - pos);
+        const bool atCode = scanner.AtCode();
+        if (atCode && atStart && IsClpCommandLine(line) && ClosesAll(line)) {
+            pieces << FormatPiece{true, pos, end};
+        } else {
+            if (pieces.isEmpty() || pieces.last().Command)
+                pieces << FormatPiece{false, pos, end};
+            pieces.last().End = end;
+            const QStringView trimmed = line.trimmed();
+            if (atCode && trimmed.size() == 1 && trimmed[0] == u'/') {
+                atStart = true; // a separator line
+            } else if (!atCode || !IsRemarkText(line)) {
+                scanner.Walk(line, [&](qsizetype i) {
+                    if (line[i].unicode() > 0x20)
+                        atStart = line[i] == u';' || line[i] == u'@';
+                }, [](qsizetype) {});
+            }
+        }
+        pos = end;
+        if (pos < n)
+            pos += text[pos] == u'\r' && pos + 1 < n && text[pos + 1] == u'\n' ? 2 : 1;
+    }
+    if (!scanner.AtCode())
+        pieces = {FormatPiece{false, 0, n}}; // what is left open runs to the end: all of it is formatted as one
+    return pieces;
+}
+
+// text without its leading and trailing blank lines (and leading blanks).
+QStringView TrimLineBreaks(QStringView text)
+{
+    qsizetype start = 0, end = text.size();
+    while (start < end && (IsFmtBlank(text[start]) || IsFmtLineChar(text[start])))
+        ++start;
+    qsizetype cut = end; // after the last line holding more than blanks
+    for (qsizetype i = end; i > start; --i) {
+        const QChar c = text[i - 1];
+        if (c == u'\r' || c == u'\n')
+            cut = i - 1;
+        else if (c != u' ' && c != u'\t')
+            break;
+    }
+    return text.mid(start, cut - start);
+}
+
+bool IsBlankLine(QStringView line)
+{
+    for (const QChar c : line)
+        if (!IsFmtBlank(c))
+            return false;
+    return true;
+}
+
+// Blank lines at the start (or end) of text.
+int BlankLines(QStringView text, bool atEnd)
+{
+    int count = 0;
+    qsizetype lineStart = atEnd ? text.size() : 0;
+    if (atEnd) {
+        for (qsizetype i = text.size() - 1; i >= 0; --i) {
+            if (text[i] == u'\n' || text[i] == u'\r') {
+                if (!IsBlankLine(text.mid(i + 1, lineStart - i - 1)))
+                    break;
+                if (text[i] == u'\n' && i > 0 && text[i - 1] == u'\r')
+                    --i;
+                ++count;
+                lineStart = i;
+            }
+        }
+        return count;
+    }
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\n' || text[i] == u'\r') {
+            if (!IsBlankLine(text.mid(lineStart, i - lineStart)))
+                break;
+            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            ++count;
+            lineStart = i + 1;
+        }
+    }
+    return count;
+}
+
+
+// One pass of the formatter.
+QString FormatOnce(const QString &text, const TFormatOption &option, const QString &lineBreak)
+{
+    const QList<FormatPiece> pieces = CommandPieces(text);
+    bool commands = false;
+    for (const FormatPiece &piece : pieces)
+        commands = commands || piece.Command;
+    if (!commands)
+        return WithoutTrailingBlanks(sqlformat::SqlFormatEngine(text, option, lineBreak).Run());
+    // Command lines stand as written: never re-cased (a password after USING,
+    // a file name), never broken. The SQL between them is formatted on its own.
+    QString out;
+    for (const FormatPiece &piece : pieces) {
+        const QStringView part = QStringView(text).mid(piece.Start, piece.End - piece.Start);
+        if (piece.Command) {
+            // As written; only blanks that end it outside a literal or comment go.
+            out += WithoutTrailingBlanks(part.toString());
+            out += lineBreak;
+            continue;
+        }
+        // Whole lines: the blanks that end the last one may belong to an open literal.
+        const QString sql = TrimLineBreaks(part).toString();
+        if (sql.isEmpty()) { // blank lines between commands
+            out += lineBreak.repeated(BlankLines(part, false) + 1);
+            continue;
+        }
+        const int before = BlankLines(part, false), after = BlankLines(part, true);
+        for (int i = 0; i < before; ++i)
+            out += lineBreak;
+        out += TrimLineBreaks(WithoutTrailingBlanks(sqlformat::SqlFormatEngine(sql, option, lineBreak).Run()));
+        out += lineBreak;
+        for (int i = 0; i < after; ++i)
+            out += lineBreak;
+    }
+    const bool finalBreak = text.endsWith(u'\n') || text.endsWith(u'\r');
+    if (!finalBreak && out.endsWith(lineBreak))
+        out.chop(lineBreak.size());
+    return out;
+}
+
+} // namespace
+
 QString FormatSql(const QString &text, const TFormatOption &option, const QString &lineBreak)
 {
-    return sqlformat::SqlFormatEngine(text, option, lineBreak).Run();
+    // Formatting formatted text must change nothing. Some layout decisions
+    // still follow the line breaks and blanks of the text read (text outside
+    // statements keeps its own lines), so the result is formatted again until
+    // it stands still; that is the first repetition for nearly every text.
+    QString result = FormatOnce(text, option, lineBreak);
+    for (int pass = 0; pass < 8; ++pass) {
+        QString again = FormatOnce(result, option, lineBreak);
+        if (again == result)
+            break;
+        result = std::move(again);
+    }
+    return result;
 }
 
 QString FormatSql(const QString &text, const TFormatOption &option)

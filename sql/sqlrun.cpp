@@ -11,7 +11,8 @@ const QString NoMoreResultsText = QStringLiteral("以降の結果ダイアログ
 const QString ContinueText = QStringLiteral("処理を続行する");
 const QString EnterBindValuesText = QStringLiteral("バインド変数値を入力して下さい。");
 
-QList<TzoSqlStatement> PlanSqlRun(const QStringList &lines, int lineOffset, const QString &separator)
+QList<TzoSqlStatement> PlanSqlRun(const QStringList &lines, int lineOffset, const QString &separator,
+                                  const QString &terminator)
 {
     QList<TzoSqlStatement> result;
     int first = -1;
@@ -35,6 +36,17 @@ QList<TzoSqlStatement> PlanSqlRun(const QStringList &lines, int lineOffset, cons
         collected.clear();
         first = -1;
     };
+    if (!terminator.isEmpty()) {
+        for (const ClpStatement &statement : SplitClpScript(lines, terminator)) {
+            first = statement.FirstLine;
+            collected = statement.Lines;
+            flush(statement.LastLine);
+            collected.clear(); // comment-only text is not carried to the next one
+        }
+        if (!result.isEmpty())
+            result.last().Last = true;
+        return result;
+    }
     SqlLineScanner scanner;
     for (int i = 0; i < lines.size(); ++i) {
         if (scanner.AtCode() && IsSeparatorLine(lines[i], separator, SeparatorRule::SqlWindow)) {

@@ -20,8 +20,11 @@ struct TzoSqlStatement {
 
 // Splits lines (lines[0] being editor line lineOffset) at separator lines,
 // letter case ignored. A run that holds only comments and blank lines is
-// sent with the statement after it; one at the end is dropped.
-QList<TzoSqlStatement> PlanSqlRun(const QStringList &lines, int lineOffset, const QString &separator);
+// sent with the statement after it; one at the end is dropped. With a
+// terminator, statements end at it instead (ClpStatementSplitter), and
+// comment-only runs are dropped.
+QList<TzoSqlStatement> PlanSqlRun(const QStringList &lines, int lineOffset, const QString &separator,
+                                  const QString &terminator = QString());
 
 // The statement a caret on this editor line stands in: the one whose lines
 // hold it, on a separator line the one the separator ends; -1 when none.

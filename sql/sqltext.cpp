@@ -64,9 +64,9 @@ QString TakeToken(const QString &text, qsizetype &pos, bool *blankBefore = nullp
     return text.mid(start, i - start);
 }
 
-QString CurrentSeparator() { return Option.Separator.isEmpty() ? QStringLiteral(";") : Option.Separator; }
-
 } // namespace
+
+QString CurrentSeparator() { return Option.Separator.isEmpty() ? QStringLiteral(";") : Option.Separator; }
 
 bool IsSqlDelimiter(QChar c) { return SqlDelimiters.contains(c); }
 bool IsTokenDelimiter(QChar c) { return TokenDelimiters.contains(c); }

@@ -59,6 +59,8 @@ QString FirstSqlWord(const QString &text, const QString &separator);
 bool IsSelectStatement(const QString &text, const QString &separator);
 bool IsCreateStatement(const QString &text, const QString &separator);
 bool IsDropStatement(const QString &text, const QString &separator);
+// The current statement separator: Option.Separator, ";" when unset.
+QString CurrentSeparator();
 // The same with the current statement separator (Option.Separator, ";" when unset).
 bool IsSelectStatement(const QString &text);
 bool IsCreateStatement(const QString &text);

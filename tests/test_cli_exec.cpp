@@ -1,9 +1,11 @@
 // talvane-cli exec on the test server: the log, stop on error, exit status.
+#include "db/sqlquery.h"
 #include "sql/textfile.h"
 #include "tests/clitool.h"
 #include "tests/livedb.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -76,6 +78,59 @@ TEST_F(CliExec, RunsScriptsAndFailsWhenAStatementFails)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("missing.sql"));
     EXPECT_EQ(Exec({}).exitCode, 2);
+}
+
+// A script as DB2's command-line processor runs it (db2 -tvf): statements end
+// at ";" at their end, a routine body switches to "@"; and a CP932 file.
+TEST_F(CliExec, TerminatorsAndLegacyEncodings)
+{
+    LockSchemaForThisProcess(QStringLiteral("SQLWIN_CLP"));
+    const QStringList clp = {
+        "DROP SCHEMA IF EXISTS SQLWIN_CLP CASCADE;",
+        "CREATE SCHEMA SQLWIN_CLP; CREATE TABLE SQLWIN_CLP.T (ID INT, NOTE VARCHAR(20));",
+        "INSERT INTO SQLWIN_CLP.T VALUES (1, 'a;b'); -- c;d",
+        "--#SET TERMINATOR @",
+        "CREATE FUNCTION SQLWIN_CLP.F() RETURNS INT LANGUAGE plpgsql AS $$",
+        "BEGIN",
+        "  INSERT INTO SQLWIN_CLP.T VALUES (2, 'x');",
+        "  RETURN 1;",
+        "END $$@",
+        "--#SET TERMINATOR ;",
+        "SELECT SQLWIN_CLP.F();",
+        "INSERT INTO SQLWIN_CLP.T VALUES (3, 'last')",
+    };
+    const QString script = Script("clp.sql", clp);
+    ExecRun r = Exec({"--terminator", ";", script});
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_EQ(r.out.count("《正常終了》"), 7) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("終端文字「;」")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("終端文字を「@」に切り替えます")) << r.out.toStdString();
+
+    // Under the separator-line rule the whole file is one statement.
+    r = Exec({script});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.contains("「;」だけの行")) << r.out.toStdString();
+    EXPECT_EQ(Exec({"--terminator", "ab", script}).exitCode, 2);
+    EXPECT_EQ(Exec({"--encoding", "NO-SUCH", script}).exitCode, 2);
+
+    // CP932: "表" ends in the byte of the backslash.
+    const QString sjis = dir.filePath("sjis.sql");
+    QFile file(sjis);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("INSERT INTO SQLWIN_CLP.T VALUES (4, '\x95\x5C\x83\x5C');\r\n");
+    file.close();
+    r = Exec({"--terminator=;", sjis});
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("-- 文字コード: CP932")) << r.out.toStdString();
+    auto db = OpenLive();
+    TzoSQLQuery &q = db->OpenQuery("SELECT NOTE FROM SQLWIN_CLP.T WHERE ID = 4");
+    ASSERT_FALSE(q.Eof());
+    EXPECT_EQ(q.AsString(0), QString::fromUtf8("表ソ"));
+    // Read as UTF-8 on request, the same bytes are refused with their offset.
+    r = Exec({"--encoding", "UTF-8", sjis});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("sjis.sql")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("バイト位置 37")) << r.err.toStdString();
 }
 
 } // namespace

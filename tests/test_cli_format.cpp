@@ -106,12 +106,33 @@ TEST_F(CliFormat, BadArgumentsAndInputAreRefused)
         {{"--indent"}, "select 1", 2, "--indent needs a value"},
         {{"--nonsense"}, "select 1", 2, "unexpected argument"},
         {{"/no/such/file.sql"}, {}, 1, "cannot read"},
-        {{}, QByteArray("select '\xff'"), 1, "not UTF-8"},
+        {{}, QByteArray("select '\xff'"), 1, "byte offset 8 (0xFF) cannot be read as UTF-8 or CP932"},
+        {{"--encoding", "UTF-8"}, QByteArray("select '\x95\x5C'"), 1, "byte offset 8 (0x95) cannot be read as UTF-8"},
+        {{"--encoding", "NO-SUCH"}, "select 1", 2, "unknown encoding NO-SUCH"},
     };
     for (const auto &c : cases) {
         const Run run = Format(c.args, c.input);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.message;
         EXPECT_TRUE(run.out.isEmpty()) << c.message;
         EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+    }
+}
+
+// CP932 text is formatted and written back in CP932; a byte order mark stays.
+TEST_F(CliFormat, LegacyEncodingsAreWrittenAsTheyWereRead)
+{
+    const struct {
+        QStringList args;
+        QByteArray input, output;
+    } cases[] = {
+        {{"--comma-pos", "0"}, QByteArray("select '\x95\x5C' from t\n"), QByteArray("SELECT '\x95\x5C'\n  FROM T\n")},
+        {{"--comma-pos", "0", "--encoding", "EUC-JP"}, QByteArray("select '\xC9\xBD' from t\n"),
+         QByteArray("SELECT '\xC9\xBD'\n  FROM T\n")},
+        {{"--comma-pos", "0"}, QByteArray("\xEF\xBB\xBFselect 1 from t"), QByteArray("\xEF\xBB\xBFSELECT 1\n  FROM T")},
+    };
+    for (const auto &c : cases) {
+        const Run run = Format(c.args, c.input);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.out.toHex(), c.output.toHex()) << c.args.join(' ').toStdString();
     }
 }

@@ -9,6 +9,7 @@
 #include "tests/modalanswers.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDropEvent>
 #include <QLineEdit>
@@ -122,6 +123,37 @@ TEST_F(ExecScriptWindow, ReorderDeleteAndDrop)
     EXPECT_EQ(window->Folder(), folder.path());
     window->SetFolder(folder.filePath("gone")); // a folder that is not there is left alone
     EXPECT_EQ(window->Folder(), folder.path());
+}
+
+// The window's terminator option runs a script as DB2's command-line
+// processor does; the log names the rule; a wrong terminator runs nothing.
+TEST_F(ExecScriptWindow, TheTerminatorOptionRunsCommandLineScripts)
+{
+    const QString script = Script("clp.sql", {"DROP SCHEMA IF EXISTS SQLWIN_TERM CASCADE;",
+                                              "CREATE SCHEMA SQLWIN_TERM; CREATE TABLE SQLWIN_TERM.T (ID INT);",
+                                              "--#SET TERMINATOR @", "INSERT INTO SQLWIN_TERM.T VALUES (1)@",
+                                              "INSERT INTO SQLWIN_TERM.T VALUES (2)"});
+    window->AddScripts({script});
+    window->chkTerminator->setChecked(true);
+    CheckBoxAnswerer boxes;
+    window->Execute();
+    ASSERT_EQ(boxes.shown.size(), 2);
+    EXPECT_EQ(boxes.shown[1].text, "スクリプトの実行を終了しました。");
+    EXPECT_TRUE(Option.ClpTerminator);
+    const QStringList log = window->txtLog->Lines();
+    EXPECT_TRUE(log.contains("-- 文の終わり: 終端文字「;」(--#SET TERMINATOR で切り替え)")) << log.join('\n').toStdString();
+    EXPECT_EQ(log.count("《正常終了》"), 5);
+    TzoSQLQuery &q = list->Db().OpenQuery("SELECT COUNT(*) FROM SQLWIN_TERM.T");
+    EXPECT_EQ(q.Value(0).toLongLong(), 2);
+    q.Close();
+
+    window->txtSeparater->setText("AB");
+    boxes.shown.clear();
+    window->Execute();
+    ASSERT_EQ(boxes.shown.size(), 2);
+    EXPECT_TRUE(boxes.shown[1].text.startsWith("終端文字には")) << boxes.shown[1].text.toStdString();
+    Option.ClpTerminator = false;
+    list->Db().ExecSQL("DROP SCHEMA SQLWIN_TERM CASCADE");
 }
 
 } // namespace

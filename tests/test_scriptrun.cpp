@@ -68,10 +68,11 @@ TEST(ScriptRun, AbbreviatesFailingStatementsOfMoreThanFourLines)
     QTemporaryDir dir;
     QList<TzoScriptEntry> entries{{Script(dir, "a.sql", "SELECT 1\n;\nBAD 1\n2\n3\n4\n5\n6\n;\nSELECT 3"), {}}};
     const TzoScriptRunSummary s = h.runner.Run(entries);
-    EXPECT_EQ(h.log, QStringList({"", "スクリプト実行 [ " + entries[0].Path + " ]", "《正常終了》", "《エラー》",
+    EXPECT_EQ(h.log, QStringList({"-- 文の区切り: 「;」だけの行", "", "スクリプト実行 [ " + entries[0].Path + " ]",
+                                  "《正常終了》", "《エラー》",
                                   "BAD 1", "2", "3", "  -- (中略) --", "6", "SQL0104N  An unexpected token.",
                                   "SQLSTATE=42601", "ネイティブエラーコード=-104", "《正常終了》"}));
-    EXPECT_EQ(h.marks, QList<int>({3}));
+    EXPECT_EQ(h.marks, QList<int>({4}));
     EXPECT_EQ(s.Errors, 1);
     EXPECT_FALSE(s.Stopped);
     EXPECT_EQ(entries[0].LastRun, TzoScriptEntry::Failed);
@@ -194,3 +195,65 @@ TEST(ScriptRun, DataChangesLogTheirRowCounts)
 }
 
 } // namespace
+
+// The command-line processor's convention: a terminator at the end of each
+// statement, switched by "--#SET TERMINATOR", never inside literals, quoted
+// names, comments or a compound statement's body.
+TEST(ScriptRun, TerminatorEndsStatementsAsTheCommandLineProcessorDoes)
+{
+    struct Case {
+        const char *name, *terminator, *script;
+        QStringList sent;
+    } cases[] = {
+        {"trailing terminators, one inside a literal and a comment", ";",
+         "INSERT INTO T VALUES ('a;b'); -- c;d\nINSERT INTO T\n  VALUES (2);\n",
+         {"INSERT INTO T VALUES ('a;b')", "-- c;d\nINSERT INTO T\n  VALUES (2)"}},
+        {"two on a line, a quoted name and a block comment", ";",
+         "SELECT \"a;\" FROM T; SELECT 2 /* ; */ FROM T;",
+         {"SELECT \"a;\" FROM T", "SELECT 2 /* ; */ FROM T"}},
+        {"the last one without its terminator", ";", "SELECT 1;\nSELECT 2\n", {"SELECT 1", "SELECT 2"}},
+        {"Windows line ends", ";", "SELECT 1;\r\nSELECT\r\n 2;\r\n", {"SELECT 1", "SELECT\n 2"}},
+        {"a switch to @ around a procedure", ";",
+         "CREATE TABLE T (X INT);\n--#SET TERMINATOR @\nCREATE PROCEDURE P()\nBEGIN\n  INSERT INTO T VALUES (1);\n"
+         "  UPDATE T SET X = 2;\nEND@\n--#SET TERMINATOR ;\nCALL P();\n",
+         {"CREATE TABLE T (X INT)",
+          "CREATE PROCEDURE P()\nBEGIN\n  INSERT INTO T VALUES (1);\n  UPDATE T SET X = 2;\nEND", "CALL P()"}},
+        {"a compound statement under ; stays whole", ";",
+         "CREATE PROCEDURE P()\nBEGIN\n  IF 1 = 1 THEN\n    CASE WHEN 1 = 1 THEN SET X = 1; END CASE;\n  END IF;\n"
+         "  BEGIN ATOMIC SET Y = (CASE WHEN 1 = 1 THEN 1 ELSE 2 END); END;\nEND;\nSELECT 1 FROM T;",
+         {"CREATE PROCEDURE P()\nBEGIN\n  IF 1 = 1 THEN\n    CASE WHEN 1 = 1 THEN SET X = 1; END CASE;\n  END IF;\n"
+          "  BEGIN ATOMIC SET Y = (CASE WHEN 1 = 1 THEN 1 ELSE 2 END); END;\nEND",
+          "SELECT 1 FROM T"}},
+        {"words named like blocks outside compound statements", ";",
+         "SELECT BEGIN, \"END\" FROM T;\nSELECT 2 FROM T;", {"SELECT BEGIN, \"END\" FROM T", "SELECT 2 FROM T"}},
+        {"comment-only and remark-only pieces run nothing", ";", "-- only a comment\n;\nREM x;y\n;\n;", {}},
+        {"a separator line of the other rule is text", "@", "SELECT 1\n;\nSELECT 2@", {"SELECT 1\n;\nSELECT 2"}},
+    };
+    for (const Case &c : cases) {
+        Harness h;
+        h.runner.Terminator = c.terminator;
+        TzoScriptRunSummary summary;
+        EXPECT_TRUE(h.runner.RunLines(SplitTextLines(c.script), summary)) << c.name;
+        EXPECT_EQ(h.sent, c.sent) << c.name;
+        EXPECT_EQ(summary.Statements, c.sent.size()) << c.name;
+    }
+}
+
+TEST(ScriptRun, TheLogNamesTheRuleAndTerminatorSwitches)
+{
+    QTemporaryDir dir;
+    const QString path = Script(dir, "clp.sql", "SELECT 1;\n--#SET TERMINATOR @\nSELECT 2@\n");
+    for (const bool clp : {false, true}) {
+        Harness h;
+        if (clp)
+            h.runner.Terminator = ";";
+        QList<TzoScriptEntry> entries{{path, {}}};
+        h.runner.Run(entries);
+        ASSERT_FALSE(h.log.isEmpty());
+        EXPECT_EQ(h.log[0], h.runner.RuleText());
+        EXPECT_TRUE(h.log[0].contains(clp ? "終端文字「;」" : "「;」だけの行")) << h.log[0].toStdString();
+        EXPECT_EQ(h.log.contains("-- 2 行目: 終端文字を「@」に切り替えます"), clp);
+        EXPECT_EQ(h.sent, clp ? QStringList({"SELECT 1", "SELECT 2"})
+                              : QStringList({"SELECT 1;\n--#SET TERMINATOR @\nSELECT 2@"}));
+    }
+}

@@ -121,7 +121,7 @@ TEST(ScriptSmuggle, NulOutsideALiteralIsRefusedWithItsLine)
     }
 }
 
-TEST(ScriptSmuggle, ScriptsThatAreNotUtf8AreRefusedNotGuessed)
+TEST(ScriptSmuggle, ScriptsThatAreNotUtf8AreReadInTheChosenEncodingOrRefused)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("sjis.sql"));
@@ -133,10 +133,19 @@ TEST(ScriptSmuggle, ScriptsThatAreNotUtf8AreRefusedNotGuessed)
     TzoScriptRunner runner([&sent](const QString &sql) { sent << sql; });
     runner.Log = [&log](const QString &line, bool) { log << line; };
     QList<TzoScriptEntry> entries{{path, TzoScriptEntry::NotRun}};
-    const TzoScriptRunSummary summary = runner.Run(entries);
+    TzoScriptRunSummary summary = runner.Run(entries);
+    EXPECT_EQ(sent, QStringList{QStringLiteral("INSERT INTO T VALUES ('日本語')")});
+    EXPECT_FALSE(summary.Stopped);
+
+    // Bytes the legacy encoding cannot read either are refused, never replaced.
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("INSERT INTO T VALUES ('\x93\xfa\xff')\n");
+    file.close();
+    sent.clear();
+    summary = runner.Run(entries);
     EXPECT_TRUE(sent.isEmpty());
     EXPECT_TRUE(summary.Stopped);
-    EXPECT_TRUE(summary.FileError.contains(QStringLiteral("UTF-8"))) << summary.FileError.toStdString();
+    EXPECT_TRUE(summary.FileError.contains(QStringLiteral("バイト位置 25"))) << summary.FileError.toStdString();
     EXPECT_EQ(entries[0].LastRun, TzoScriptEntry::Unreadable);
 
     // UTF-8 with a byte order mark is read as it is.

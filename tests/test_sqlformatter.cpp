@@ -185,3 +185,59 @@ TEST(SqlFormatter, TokensKeptOverCorpus)
     }
     EXPECT_GT(bytes, 0);
 }
+
+// Commands of DB2's command-line processor are no SQL: they stand as written,
+// never re-cased or broken; the SQL around them is formatted.
+TEST(SqlFormatter, CommandLinesStandAsWritten)
+{
+    const struct {
+        const char *input;
+        QStringList kept;      // lines that must come out unchanged
+        QStringList formatted; // lines the SQL around them becomes
+    } cases[] = {
+        {"echo CREATE TABLES @\ncreate table t (a int)@\n", {"echo CREATE TABLES @"}, {"CREATE TABLE T (A INT)@"}},
+        {"CONNECT TO sample USER john USING john12345;\nselect a from t;\nTERMINATE;",
+         {"CONNECT TO sample USER john USING john12345;", "TERMINATE;"}, {"SELECT A", "  FROM T;"}},
+        {"!ls -l /tmp;\nexport to /tmp/Out.del of del select a, b from t;\nimport from In.ixf of ixf insert into T;",
+         {"!ls -l /tmp;", "export to /tmp/Out.del of del select a, b from t;", "import from In.ixf of ixf insert into T;"},
+         {}},
+        {"update db cfg for sample using LOGFILSIZ 1000;\nupdate t set a = 1;\nget db cfg for sample;\n"
+         "runstats on table App.T with distribution;\nlist tables for schema App;",
+         {"update db cfg for sample using LOGFILSIZ 1000;", "get db cfg for sample;",
+          "runstats on table App.T with distribution;", "list tables for schema App;"},
+         {"UPDATE T", "   SET A = 1;"}},
+    };
+    for (const auto &c : cases) {
+        const QString out = FormatSql(c.input, Options(), "\n");
+        const QStringList lines = out.split('\n');
+        for (const QString &line : c.kept)
+            EXPECT_TRUE(lines.contains(line)) << line.toStdString() << "\nin:\n" << out.toStdString();
+        for (const QString &line : c.formatted)
+            EXPECT_TRUE(lines.contains(line)) << line.toStdString() << "\nin:\n" << out.toStdString();
+        EXPECT_EQ(FormatSql(out, Options(), "\n"), out) << out.toStdString();
+        EXPECT_EQ(sqltokens::Joined(out, true), sqltokens::Joined(c.input, true));
+    }
+    // Inside a statement the same words are SQL.
+    const QString inside = FormatSql("select a,\nlist,\necho\nfrom t;", Options(), "\n");
+    EXPECT_EQ(inside, "SELECT A\n      ,LIST\n      ,ECHO\n  FROM T;");
+}
+
+// Formatting formatted text changes nothing; no line ends in blanks.
+TEST(SqlFormatter, FormattedTextStaysAsItIs)
+{
+    const char *const inputs[] = {
+        "CREATE TABLE T (A INT NOT NULL, B VARCHAR(10)) IN TS1 INDEX IN TS2 COMPRESS YES;\n",
+        "CREATE VIEW V AS SELECT A, B FROM T WHERE A = 1 AND (B = 'x' OR B IS NULL);",
+        "SELECT COUNT(*) FROM (SELECT A FROM T) AS X;",
+        "INSERT INTO T (A, B) VALUES (1, 'a'), (2, 'b');",
+    };
+    for (const char *input : inputs) {
+        for (const int commaPos : {0, 1}) {
+            const TFormatOption o = Options({{&TFormatOption::CommaPos, commaPos}});
+            const QString once = FormatSql(input, o), twice = FormatSql(once, o);
+            EXPECT_EQ(twice, once) << input;
+            for (const QString &line : once.split("\r\n"))
+                EXPECT_FALSE(line.endsWith(' ')) << input << "\n" << once.toStdString();
+        }
+    }
+}

@@ -66,6 +66,30 @@ TFormatOption RandomOption(QRandomGenerator &rng)
     return o;
 }
 
+// Where a line ends in a blank outside literals, quoted names and comments
+// (read as sqltokens does: comments do not nest), or -1.
+qsizetype TrailingBlankAt(const QString &s)
+{
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = s[i];
+        if (c == '\'' || c == '"') {
+            i = sqltokens::QuotedEnd(s, i);
+        } else if (c == '-' && i + 1 < n && s[i + 1] == '-') {
+            while (i < n && s[i] != '\r' && s[i] != '\n')
+                ++i;
+        } else if (c == '/' && i + 1 < n && s[i + 1] == '*') {
+            const qsizetype end = s.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else if ((c == ' ' || c == '\t') && (i + 1 == n || s[i + 1] == '\r' || s[i + 1] == '\n')) {
+            return i;
+        } else {
+            ++i;
+        }
+    }
+    return -1;
+}
+
 // Runs body for the suite's fixed number of cases, or for the seconds asked for.
 template <class Body> void Fuzz(quint32 seed, int cases, Body body)
 {
@@ -84,17 +108,26 @@ template <class Body> void Fuzz(quint32 seed, int cases, Body body)
 
 } // namespace
 
-TEST(SqlFuzz, FormatterKeepsTokens)
+TEST(SqlFuzz, FormatterKeepsTokensAndIsIdempotent)
 {
     Fuzz(20240611, 4000, [](QRandomGenerator &rng) {
         const QString text = Generate(rng);
         const TFormatOption o = RandomOption(rng);
         const bool fold = o.ReserveTrans != 2 || o.ItemTrans != 2;
         const QString formatted = FormatSql(text, o);
-        ASSERT_EQ(sqltokens::Joined(formatted, fold), sqltokens::Joined(text, fold))
-            << "input: " << Escaped(text) << "\noutput: " << Escaped(formatted) << "\noptions: "
-            << o.Indent << o.ItemReturn << o.ReservePos << o.CommaPos << o.AndPos << o.ReserveTrans
-            << o.ItemTrans;
+        const auto where = [&] {
+            return "input: " + Escaped(text) + "\noutput: " + Escaped(formatted) + "\noptions: "
+                   + std::to_string(o.Indent) + std::to_string(o.ItemReturn) + std::to_string(o.ReservePos)
+                   + std::to_string(o.CommaPos) + std::to_string(o.AndPos) + std::to_string(o.ReserveTrans)
+                   + std::to_string(o.ItemTrans);
+        };
+        ASSERT_EQ(sqltokens::Joined(formatted, fold), sqltokens::Joined(text, fold)) << where();
+        // Idempotent: its own output is left as it is.
+        const QString again = FormatSql(formatted, o);
+        ASSERT_EQ(Escaped(again), Escaped(formatted)) << where();
+        // No line ends in blanks outside literals and comments.
+        const qsizetype blank = TrailingBlankAt(formatted);
+        ASSERT_LT(blank, 0) << "trailing blank at " << blank << "\n" << where();
     });
 }
 

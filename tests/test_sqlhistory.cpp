@@ -87,17 +87,21 @@ TEST(SqlHistory, TheIndexKeepsOnlyHistoryNamesAndPositionsAreClamped)
     EXPECT_EQ(ClampHistoryPosition(1, 4), 1);
 }
 
-TEST(TextFiles, Utf8WithFallbackToTheLocaleEncoding)
+TEST(TextFiles, Utf8WithFallbackToTheLegacyEncoding)
 {
     EXPECT_EQ(SplitTextLines("a\r\nb\nc\rd\r\n"), QStringList({"a", "b", "c", "d"}));
     EXPECT_EQ(SplitTextLines("a\n\nb"), QStringList({"a", "", "b"}));
-    EXPECT_EQ(DecodeTextBytes(QByteArray("\xEF\xBB\xBF") + QString("社員").toUtf8()), "社員");
-    // Bytes that are not UTF-8 are read in the locale's encoding (Latin-1 here
-    // stands for the older files' code page) instead of being lost.
-    const QByteArray latin1("caf\xE9");
-    const QString decoded = DecodeTextBytes(latin1);
-    EXPECT_EQ(decoded, QStringDecoder(QStringDecoder::System).decode(latin1));
-    EXPECT_FALSE(decoded.isEmpty());
+    QString text;
+    TextFileFormat format;
+    qsizetype bad = -1;
+    ASSERT_TRUE(DecodeTextFile(QByteArray("\xEF\xBB\xBF") + QString("社員").toUtf8(), {}, text, format, bad));
+    EXPECT_EQ(text, "社員");
+    // Bytes that are not UTF-8 are read in the legacy encoding (CP932) of
+    // older files instead of being lost; bytes it cannot read are refused.
+    ASSERT_TRUE(DecodeTextFile(QByteArray("\x8e\xd0\x88\xf5"), {}, text, format, bad));
+    EXPECT_EQ(text, "社員");
+    EXPECT_FALSE(DecodeTextFile(QByteArray("caf\xE9"), {}, text, format, bad));
+    EXPECT_EQ(bad, 3);
 
     QTemporaryDir dir;
     QStringList lines;

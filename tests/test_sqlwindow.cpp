@@ -15,6 +15,8 @@
 #include "tests/livedb.h"
 #include "tests/modalanswers.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QFile>
@@ -288,6 +290,67 @@ TEST_F(SqlWindow, FilesOpenSortedAndSave)
     CheckBoxAnswerer boxes;
     EXPECT_TRUE(window->SaveTo(dir.filePath("out.sql")));
     EXPECT_EQ(boxes.Texts(), QStringList({"ファイルに出力しました。"}));
+}
+
+// A CP932 file opens with its Japanese text, the window shows the encoding,
+// and it is saved back byte for byte unless the user picks another one.
+TEST_F(SqlWindow, LegacyFilesOpenAndSaveInTheirEncoding)
+{
+    QTemporaryDir dir;
+    const QByteArray sjis("SELECT '\x95\x5C\x83\x5C' AS A FROM SYSIBM.SYSDUMMY1\r\n"); // '表ソ'
+    QFile in(dir.filePath("sjis.sql"));
+    ASSERT_TRUE(in.open(QIODevice::WriteOnly));
+    in.write(sjis);
+    in.close();
+    window->LoadFiles({in.fileName()});
+    EXPECT_EQ(window->txtSQL->Lines().first(), QString::fromUtf8("SELECT '表ソ' AS A FROM SYSIBM.SYSDUMMY1"));
+    EXPECT_EQ(window->cmbEncoding->currentText(), "CP932");
+    window->Run();
+    ASSERT_EQ(window->ResultFrames().size(), 1);
+    EXPECT_EQ(window->ResultFrames()[0]->Model()->data(window->ResultFrames()[0]->Model()->index(0, 0)).toString(),
+              QString::fromUtf8("表ソ"));
+    CheckBoxAnswerer boxes;
+    const auto bytesOf = [](const QString &path) {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    };
+    ASSERT_TRUE(window->SaveTo(dir.filePath("same.sql")));
+    EXPECT_EQ(bytesOf(dir.filePath("same.sql")).toHex(), sjis.toHex());
+    window->cmbEncoding->setCurrentText("UTF-8");
+    ASSERT_TRUE(window->SaveTo(dir.filePath("utf8.sql")));
+    EXPECT_EQ(bytesOf(dir.filePath("utf8.sql")),
+              QString::fromUtf8("SELECT '表ソ' AS A FROM SYSIBM.SYSDUMMY1\r\n").toUtf8());
+
+    // A file no encoding reads is refused by name and offset; the editor keeps its text.
+    QFile bad(dir.filePath("bad.sql"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("SELECT '\xFF'");
+    bad.close();
+    boxes.shown.clear();
+    window->LoadFiles({bad.fileName()});
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_TRUE(boxes.shown[0].text.contains("bad.sql")) << boxes.shown[0].text.toStdString();
+    EXPECT_TRUE(boxes.shown[0].text.contains("バイト位置 8")) << boxes.shown[0].text.toStdString();
+    EXPECT_EQ(window->txtSQL->Lines().first(), QString::fromUtf8("SELECT '表ソ' AS A FROM SYSIBM.SYSDUMMY1"));
+}
+
+// With the terminator rule statements end at the separator written after them.
+TEST_F(SqlWindow, TheTerminatorRuleSplitsAtTheEndOfStatements)
+{
+    CheckBoxAnswerer boxes;
+    window->chkTerminator->setChecked(true);
+    Type("VALUES (1); VALUES (2), (22);\n-- a comment; not a statement\nVALUES ('a;b')");
+    window->Run();
+    EXPECT_TRUE(Option.ClpTerminator);
+    EXPECT_EQ(Pages(), QStringList({"結果", "結果2", "結果3"}));
+    // At the caret one statement runs: the last one that starts on its line.
+    window->txtSQL->SetCaret(0, 15);
+    window->RunAtCaret();
+    ASSERT_EQ(window->ResultFrames().size(), 1);
+    EXPECT_EQ(window->ResultFrames()[0]->Model()->rowCount(), 2);
+    window->chkTerminator->setChecked(false);
+    Option.ClpTerminator = false;
 }
 
 // A path typed into the file dialogs' name box, as a user types it, opens

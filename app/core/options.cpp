@@ -55,6 +55,7 @@ const OptionTable<TzoOption> &GeneralOptionFields()
         F(UserLowerName, False), F(CodeAssist, True), F(IsoLevel, Fixed(0)), F(AutoSQL, Empty),
         F(TempDir, Folder(&DataDir, "temp/")),
         {"ExcelExt", &TzoOption::ExcelExt, Empty, true},
+        F(ClpTerminator, False), F(LegacyEncoding, Fixed(QStringLiteral("CP932"))),
     };
     return fields;
 }

@@ -46,6 +46,11 @@ struct TzoOption {
          UserLowerName = false, CodeAssist = false;
     int IsoLevel = 0;
     QString AutoSQL, TempDir, ExcelExt;
+    // Statements end at the separator written at their end (DB2's command-line
+    // processor), not at separator lines.
+    bool ClpTerminator = false;
+    // Text files that are not UTF-8 are read in this encoding.
+    QString LegacyEncoding;
 };
 
 struct TzoPrintOption {

@@ -1,8 +1,13 @@
 #include "sql/ui/dbselector.h"
 
+#include "app/core/options.h"
 #include "controls/contextwindow.h"
+#include "controls/messagebox.h"
 #include "controls/shell.h"
+#include "db/scriptsplit.h"
+#include "sql/sqltext.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QMenuBar>
 #include <QVBoxLayout>
@@ -62,6 +67,11 @@ TzoDatabaseBoxes AddDatabaseBoxes(QToolBar *bar, const QString &databaseLabel)
     boxes.separator->setObjectName(QStringLiteral("txtSeparater"));
     boxes.separator->setMaximumWidth(60);
     bar->addWidget(boxes.separator);
+    boxes.terminator = new QCheckBox(QStringLiteral("文末の終端文字"), bar);
+    boxes.terminator->setObjectName(QStringLiteral("chkTerminator"));
+    boxes.terminator->setToolTip(QStringLiteral("区切り文字を文末の終端文字として扱います (db2 -td 形式、--#SET TERMINATOR で切り替え)。"));
+    boxes.terminator->setChecked(Option.ClpTerminator);
+    bar->addWidget(boxes.terminator);
     return boxes;
 }
 
@@ -78,3 +88,19 @@ QToolBar *AddCommandBar(QWidget *window, QVBoxLayout *layout, QMenu *menu)
     layout->addWidget(commands);
     return commands;
 }
+
+bool TakeSeparatorBoxes(QLineEdit *separator, QCheckBox *terminator)
+{
+    const QString text = separator->text().trimmed();
+    if (terminator->isChecked() && !ClpStatementSplitter::IsValidTerminator(text.isEmpty() ? CurrentSeparator() : text)) {
+        ShowMessageBox(QStringLiteral("終端文字には英数字、空白、引用符以外の 1 文字か 2 文字を指定して下さい。"),
+                       MB::OK | MB::IconWarning);
+        return false;
+    }
+    if (!text.isEmpty())
+        Option.Separator = text;
+    Option.ClpTerminator = terminator->isChecked();
+    return true;
+}
+
+QString CurrentTerminator() { return Option.ClpTerminator ? CurrentSeparator() : QString(); }

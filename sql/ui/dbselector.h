@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QToolBar;
@@ -27,14 +28,23 @@ TzoDBContext *DbOf(TzoContextWindow *context);
 bool ReloadDatabaseCombo(QComboBox *combo, const QString &selected, TzoContextWindow *fallback);
 
 // The tool bar's database drop-down "cmbDBName" and separator box
-// "txtSeparater", each after its label.
+// "txtSeparater", each after its label, and the check box "chkTerminator"
+// that makes the separator a terminator written at the end of statements.
 struct TzoDatabaseBoxes {
     QComboBox *database = nullptr;
     QLineEdit *separator = nullptr;
+    QCheckBox *terminator = nullptr;
 };
 TzoDatabaseBoxes AddDatabaseBoxes(QToolBar *bar, const QString &databaseLabel);
 
 // The command bar of a workbench window ("tolCmd", captions under the
 // images) added to its layout; without a shell to show the window's menu,
 // the window gets a menu bar of its own holding menu.
+// Takes the boxes' separator and rule into the options for the whole program
+// (an empty box keeps the stored separator); false after telling the user
+// when the separator cannot serve as a terminator.
+bool TakeSeparatorBoxes(QLineEdit *separator, QCheckBox *terminator);
+// The terminator a run uses: the separator under the terminator rule, else empty.
+QString CurrentTerminator();
+
 QToolBar *AddCommandBar(QWidget *window, QVBoxLayout *layout, QMenu *menu);

@@ -18,6 +18,7 @@
 #include "sql/ui/dbselector.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
@@ -92,6 +93,7 @@ void TfrmExecScript::CreateWidgets()
     const TzoDatabaseBoxes boxes = AddDatabaseBoxes(tolCmd, QStringLiteral("　データベース "));
     cmbDBName = boxes.database;
     txtSeparater = boxes.separator;
+    chkTerminator = boxes.terminator;
 
     m_spl1 = new QSplitter(Qt::Vertical, this);
     m_spl2 = new QSplitter(Qt::Horizontal, m_spl1);
@@ -305,6 +307,7 @@ TzoScriptRunSummary TfrmExecScript::RunScripts()
     TzoWaitCursor wait;
     if (!txtSeparater->text().trimmed().isEmpty())
         Option.Separator = txtSeparater->text().trimmed(); // for the whole program
+    Option.ClpTerminator = chkTerminator->isChecked();
     txtLog->clear();
     txtLog->markerDeleteAll(ErrorMarker);
 
@@ -315,7 +318,8 @@ TzoScriptRunSummary TfrmExecScript::RunScripts()
         qryExec.SetSQL(sql);
         qryExec.ExecSQL();
     });
-    runner.Separator = Option.Separator.isEmpty() ? QStringLiteral(";") : Option.Separator;
+    runner.Separator = CurrentSeparator();
+    runner.Terminator = CurrentTerminator();
     runner.StopOnError = Option.ScriptErrStop;
     runner.Log = [this](const QString &line, bool mark) { AppendLog(line, mark); };
     if (db)
@@ -355,7 +359,7 @@ void TfrmExecScript::Execute()
         ShowCheckMessageBox(QStringLiteral("スクリプトを実行しますか？"), MB::YesNo | MB::IconQuestion, checks);
     Option.ScriptCompDel = checks[0].checked;
     Option.ScriptErrStop = checks[1].checked;
-    if (answer != IDYES)
+    if (answer != IDYES || !TakeSeparatorBoxes(txtSeparater, chkTerminator))
         return;
     const TzoScriptRunSummary summary = RunScripts();
     ShowMessageBox(ScriptSummaryText(summary), MB::OK | MB::IconInformation);

@@ -6,6 +6,7 @@
 class QAction;
 class QComboBox;
 class QFileSystemModel;
+class QCheckBox;
 class QLineEdit;
 class QListWidget;
 class QMenu;
@@ -50,6 +51,7 @@ public:
     QAction *actExec, *actExit, *actUp, *actDown, *actDelete, *actSelect;
     QComboBox *cmbDBName = nullptr, *cmbFolder = nullptr;
     QLineEdit *txtSeparater = nullptr;
+    QCheckBox *chkTerminator = nullptr;
     QListWidget *lstScript = nullptr;
     QTreeView *lstFile = nullptr;
     TzoMemo *txtLog = nullptr;

@@ -15,6 +15,7 @@
 #include "editor/ui/memoprop.h"
 #include "sql/sqltext.h"
 #include "sql/ui/dbselector.h"
+#include "sql/ui/encodingbox.h"
 #include "sql/ui/explainframe.h"
 #include "sql/ui/fradata.h"
 
@@ -131,6 +132,8 @@ void TfrmSQL::CreateWidgets()
     const TzoDatabaseBoxes boxes = AddDatabaseBoxes(tolCmd, QStringLiteral(" データベース "));
     cmbDBName = boxes.database;
     txtSeparater = boxes.separator;
+    chkTerminator = boxes.terminator;
+    cmbEncoding = AddEncodingBox(tolCmd);
 
     m_splSQL = new QSplitter(Qt::Vertical, this);
     m_splSQL->setObjectName(QStringLiteral("splSQL"));

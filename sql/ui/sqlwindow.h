@@ -2,12 +2,14 @@
 #include "controls/childwindow.h"
 #include "editor/codeassisthost.h"
 #include "sql/sqlrun.h"
+#include "sql/textfile.h"
 
 #include <QPointer>
 #include <memory>
 
 class QAction;
 class QComboBox;
+class QCheckBox;
 class QLineEdit;
 class QMenu;
 class QSplitter;
@@ -76,6 +78,8 @@ public:
     QToolButton *btnShowDesign = nullptr, *btnExplan = nullptr;
     QComboBox *cmbDBName = nullptr;
     QLineEdit *txtSeparater = nullptr;
+    QCheckBox *chkTerminator = nullptr;
+    QComboBox *cmbEncoding = nullptr;
     TzoMemo *txtSQL = nullptr;
     QTableWidget *grdParam = nullptr;
     QTabWidget *pagData = nullptr, *pagExplan = nullptr;
@@ -122,5 +126,6 @@ private:
     TfraData *m_currentFrame = nullptr;
     bool m_designedUsed = false;
     bool m_unsaved = false; // typed since the last run, load or save
+    TextFileFormat m_fileFormat; // how the loaded file was stored: saved the same way
     int m_historyPos = -1;
 };

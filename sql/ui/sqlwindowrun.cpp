@@ -5,6 +5,7 @@
 #include "app/core/options.h"
 #include "controls/messagebox.h"
 #include "db/dbcontext.h"
+#include "db/scriptsplit.h"
 #include "db/sqlwait.h"
 #include "editor/ui/codeassist.h"
 #include "editor/ui/memo.h"
@@ -13,20 +14,18 @@
 #include "sql/sqlhistory.h"
 #include "sql/sqltext.h"
 #include "sql/textfile.h"
+#include "sql/ui/dbselector.h"
+#include "sql/ui/encodingbox.h"
 #include "sql/ui/explainframe.h"
 #include "sql/ui/fradata.h"
 #include "sql/ui/sqllogdialog.h"
 
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QTabWidget>
 #include <QTableWidget>
-
-static QString CurrentSeparatorText()
-{
-    return Option.Separator.isEmpty() ? QStringLiteral(";") : Option.Separator;
-}
 
 void TfrmSQL::ResetResults()
 {
@@ -58,8 +57,8 @@ void TfrmSQL::RunText(bool atCaret)
     txtSQL->setModified(false);
     m_unsaved = false; // the history keeps it
     ResetResults();
-    if (!txtSeparater->text().trimmed().isEmpty())
-        Option.Separator = txtSeparater->text().trimmed(); // for the whole program
+    if (!TakeSeparatorBoxes(txtSeparater, chkTerminator))
+        return;
 
     QStringList lines = txtSQL->Lines();
     int offset = 0;
@@ -69,11 +68,12 @@ void TfrmSQL::RunText(bool atCaret)
         txtSQL->GetSelection(offset, indexFrom, lineTo, indexTo);
         lines = SplitTextLines(txtSQL->selectedText());
     }
+    TzoSqlStatement caretStatement;
     if (atCaret) {
         // The statement between the separator lines around the caret.
         int line = 0, index = 0;
         txtSQL->GetCaret(line, index);
-        const QList<TzoSqlStatement> all = PlanSqlRun(lines, 0, CurrentSeparatorText());
+        const QList<TzoSqlStatement> all = PlanSqlRun(lines, 0, CurrentSeparator(), CurrentTerminator());
         const int at = StatementAtLine(all, line);
         if (at < 0) {
             CloseCodeAssist(txtSQL);
@@ -81,11 +81,16 @@ void TfrmSQL::RunText(bool atCaret)
         }
         offset = all[at].FirstLine;
         lines = lines.mid(offset, all[at].LastLine - offset + 1);
+        caretStatement = all[at];
+        caretStatement.Last = true;
     }
     if (btnExplan->isChecked())
         RunExplain(lines, offset);
     else {
-        const QList<TzoSqlStatement> plan = PlanSqlRun(lines, offset, CurrentSeparatorText());
+        // At the caret just its statement: under the terminator rule its lines
+        // may hold the ends of others.
+        const QList<TzoSqlStatement> plan = atCaret ? QList<TzoSqlStatement>{caretStatement}
+                                                   : PlanSqlRun(lines, offset, CurrentSeparator(), CurrentTerminator());
         TzoBindRows rows;
         if (!plan.isEmpty() && BindParameters(BindNames(plan), rows))
             RunSqlStatements(plan, rows, *this);
@@ -95,10 +100,23 @@ void TfrmSQL::RunText(bool atCaret)
 
 void TfrmSQL::RunExplain(const QStringList &lines, int offset)
 {
-    const auto statements = SplitSqlStatements(lines, CurrentSeparatorText(), SeparatorRule::Explain);
-    if (statements.isEmpty())
-        return;
-    QStringList cleaned = statements.first().Lines;
+    QStringList cleaned;
+    int firstLine = 0, lastLine = 0; // of the statement explained
+    if (const QString terminator = CurrentTerminator(); !terminator.isEmpty()) {
+        const QList<ClpStatement> statements = SplitClpScript(lines, terminator);
+        if (statements.isEmpty())
+            return;
+        cleaned = statements.first().Lines;
+        firstLine = statements.first().FirstLine;
+        lastLine = statements.first().LastLine;
+    } else {
+        const auto statements = SplitSqlStatements(lines, CurrentSeparator(), SeparatorRule::Explain);
+        if (statements.isEmpty())
+            return;
+        cleaned = statements.first().Lines;
+        firstLine = statements.first().FirstLine;
+        lastLine = firstLine + int(cleaned.size()) - 1;
+    }
     CleanSqlLines(cleaned, true);
     const QString text = cleaned.join(u'\n').trimmed();
     if (text.isEmpty())
@@ -109,8 +127,8 @@ void TfrmSQL::RunExplain(const QStringList &lines, int offset)
     const TzoExplainReader::Status status = fraExplan->Explain();
     ShowElapsed(timer.elapsed());
     if (status == TzoExplainReader::Failed) {
-        const int first = offset + statements.first().FirstLine;
-        const int last = first + int(statements.first().Lines.size()) - 1;
+        const int first = offset + firstLine;
+        const int last = offset + lastLine;
         txtSQL->setFocus();
         SelectRange(first, 0, last, int(txtSQL->LineText(last).size()));
     }
@@ -304,15 +322,18 @@ void TfrmSQL::LoadFiles(QStringList paths)
 {
     paths.sort();
     QStringList all;
+    TextFileFormat format;
     for (const QString &path : paths) {
         QStringList lines;
         QString error;
-        if (!ReadTextLines(path, lines, &error)) {
+        if (!ReadTextLines(path, lines, &error, &format)) {
             ShowMessageBox(error, MB::OK | MB::IconWarning);
             return; // the editor keeps its text
         }
         all << lines;
     }
+    m_fileFormat = format; // of the last file read
+    ShowEncoding(cmbEncoding, m_fileFormat);
     SetEditorText(all.join(u'\n'));
     txtSQL->setModified(true); // a run records it in the history
     m_unsaved = false;
@@ -322,11 +343,13 @@ void TfrmSQL::LoadFiles(QStringList paths)
 bool TfrmSQL::SaveTo(const QString &path)
 {
     QString error;
-    if (!WriteTextLines(path, txtSQL->Lines(), &error)) {
+    const TextFileFormat format = ChosenFormat(cmbEncoding, m_fileFormat);
+    if (!WriteTextLines(path, txtSQL->Lines(), &error, format)) {
         ShowMessageBox(error, MB::OK | MB::IconWarning);
         return false;
     }
     m_unsaved = false;
+    m_fileFormat = format;
     ShowMessageBox(QStringLiteral("ファイルに出力しました。"), MB::OK | MB::IconInformation);
     return true;
 }
