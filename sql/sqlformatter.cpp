@@ -634,9 +634,17 @@ void SqlFormatEngine::StateUpdate(int c)
 
 namespace {
 
+// Where a run of blanks from blankFrom that ends a line is cut: after ";"
+// one blank stays.
+qsizetype KeptBlankEnd(const QChar *d, qsizetype blankFrom)
+{
+    return blankFrom > 0 && d[blankFrom - 1] == u';' && d[blankFrom] == u' ' ? blankFrom + 1 : blankFrom;
+}
+
 // Blanks that end a line go, in place; those inside literals, quoted names
-// and comments belong to them and stay. The states follow the formatter's
-// lexer: comments do not nest.
+// and comments belong to them and stay, and so does the one blank the layout
+// writes after a statement's ";" (the line before END ends in "; "). The
+// states follow the formatter's lexer: comments do not nest.
 void DropTrailingBlanks(QString &text)
 {
     enum { Code, Quote, Line, Block } state = Code;
@@ -655,7 +663,7 @@ void DropTrailingBlanks(QString &text)
                 continue;
             }
             if ((c == u'\r' || c == u'\n') && blankFrom >= 0)
-                to = blankFrom;
+                to = KeptBlankEnd(d, blankFrom);
             else if (c == u'\'' || c == u'"')
                 state = Quote, quote = c;
             else if (c == u'-' && next == u'-')
@@ -680,7 +688,7 @@ void DropTrailingBlanks(QString &text)
         d[to++] = d[i];
     }
     if (state == Code && blankFrom >= 0)
-        to = blankFrom;
+        to = KeptBlankEnd(d, blankFrom);
     text.truncate(to);
 }
 

@@ -28,7 +28,7 @@ inline QString DefaultLayout()
     return Lines({"/* 表示サンプル */", "BEGIN", "    SELECT S01.COL01", "          ,S01.COL02",
                   "      FROM SAMPLE01 S01", "          ,SMAPLE02 S02", "     WHERE S01.COL01 = S02.COL1",
                   "       AND S01.COL2 IS NOT NULL", "     GROUP BY COL1", "    HAVING COL1 > 1",
-                  "       AND COL2 IS NOT NULL", "     ORDER BY COL1", "             ,COL2 DESC;", "END;"});
+                  "       AND COL2 IS NOT NULL", "     ORDER BY COL1", "             ,COL2 DESC; ", "END;"});
 }
 
 inline QString CommaAtLineEndLayout()
@@ -36,7 +36,7 @@ inline QString CommaAtLineEndLayout()
     return Lines({"/* 表示サンプル */", "BEGIN", "    SELECT S01.COL01,", "           S01.COL02",
                   "      FROM SAMPLE01 S01,", "           SMAPLE02 S02", "     WHERE S01.COL01 = S02.COL1",
                   "       AND S01.COL2 IS NOT NULL", "     GROUP BY COL1", "    HAVING COL1 > 1",
-                  "       AND COL2 IS NOT NULL", "     ORDER BY COL1,", "              COL2 DESC;", "END;"});
+                  "       AND COL2 IS NOT NULL", "     ORDER BY COL1,", "              COL2 DESC; ", "END;"});
 }
 
 inline QString LeftAlignedLayout()
@@ -44,7 +44,7 @@ inline QString LeftAlignedLayout()
     return Lines({"/* 表示サンプル */", "BEGIN", "    SELECT S01.COL01", "          ,S01.COL02",
                   "    FROM   SAMPLE01 S01", "          ,SMAPLE02 S02", "    WHERE  S01.COL01 = S02.COL1",
                   "    AND    S01.COL2 IS NOT NULL", "    GROUP BY COL1", "    HAVING COL1 > 1",
-                  "    AND    COL2 IS NOT NULL", "    ORDER BY COL1", "            ,COL2 DESC;", "END;"});
+                  "    AND    COL2 IS NOT NULL", "    ORDER BY COL1", "            ,COL2 DESC; ", "END;"});
 }
 
 } // namespace FormatSample

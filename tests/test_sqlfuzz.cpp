@@ -67,7 +67,8 @@ TFormatOption RandomOption(QRandomGenerator &rng)
 }
 
 // Where a line ends in a blank outside literals, quoted names and comments
-// (read as sqltokens does: comments do not nest), or -1.
+// (read as sqltokens does: comments do not nest), or -1. The one blank the
+// layout writes after a statement's ";" is no fault.
 qsizetype TrailingBlankAt(const QString &s)
 {
     const qsizetype n = s.size();
@@ -81,7 +82,8 @@ qsizetype TrailingBlankAt(const QString &s)
         } else if (c == '/' && i + 1 < n && s[i + 1] == '*') {
             const qsizetype end = s.indexOf(QLatin1String("*/"), i + 2);
             i = end < 0 ? n : end + 2;
-        } else if ((c == ' ' || c == '\t') && (i + 1 == n || s[i + 1] == '\r' || s[i + 1] == '\n')) {
+        } else if ((c == ' ' || c == '\t') && (i + 1 == n || s[i + 1] == '\r' || s[i + 1] == '\n')
+                   && !(c == ' ' && i > 0 && s[i - 1] == ';')) { // the layout's blank after ";"
             return i;
         } else {
             ++i;
