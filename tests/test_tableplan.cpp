@@ -438,6 +438,7 @@ TEST(TablePlan, EveryTableOptionSurvivesRecreation)
                     {{QStringLiteral("FK_PARENT"), QStringLiteral("APP"), QStringLiteral("T"), QStringLiteral("APP"),
                       QStringLiteral("PARENT"), QStringLiteral("PK_PARENT"), QStringLiteral("A"), QStringLiteral("A")}});
     fx.fake->Answer(QStringLiteral("FROM SYSCAT.KEYCOLUSE WHERE"), {QStringLiteral("COLNAME")}, {{QStringLiteral("ID")}});
+    fx.fake->Answer(QStringLiteral("PARTKEYSEQ > 0"), {QStringLiteral("COLNAME")}, {{QStringLiteral("ID")}});
     TzoTableModel m;
     m.id = {ObjectKind::Table, QStringLiteral("APP"), QStringLiteral("T")};
     ASSERT_TRUE(m.Load(*fx.db));
@@ -455,6 +456,7 @@ TEST(TablePlan, EveryTableOptionSurvivesRecreation)
         "    CONSTRAINT FK_PARENT FOREIGN KEY (ID) REFERENCES APP.PARENT(ID) ON DELETE NO ACTION ON UPDATE NO ACTION "
         "NOT ENFORCED NOT TRUSTED",
         ")",
+        "DISTRIBUTE BY HASH(ID)",
         "IN USERSPACE1", "COMPRESS YES STATIC", "VALUE COMPRESSION", "ORGANIZE BY COLUMN", "DATA CAPTURE CHANGES", ";",
         "ALTER TABLE APP.T", "APPEND ON", "VOLATILE CARDINALITY", "PCTFREE 20", "LOCKSIZE TABLE", ";"};
     EXPECT_EQ(lines, expected);
@@ -470,7 +472,7 @@ TEST(TablePlan, EveryTableOptionSurvivesRecreation)
     const QStringList statements = plan.list.Statements();
     const qsizetype create = statements.indexOf(lines.mid(0, lines.indexOf(QStringLiteral(";"))).join(u'\n'));
     EXPECT_GE(create, 0) << statements.join(QStringLiteral("\n--\n")).toStdString();
-    EXPECT_TRUE(statements.contains(lines.mid(12, 5).join(u'\n'))) << statements.join(QStringLiteral("\n--\n")).toStdString();
+    EXPECT_TRUE(statements.contains(lines.mid(13, 5).join(u'\n'))) << statements.join(QStringLiteral("\n--\n")).toStdString();
 }
 
 // What the database would otherwise choose by its own defaults is said:
