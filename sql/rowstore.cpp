@@ -272,8 +272,66 @@ QByteArray TzoRowStore::SpoolRead(qint64 offset, qint64 bytes) const
     return m_spool->read(bytes);
 }
 
+bool TzoRowStore::AppendPeeked(DbCursor &cursor)
+{
+    const int n = ColumnCount();
+    m_raw.resize(size_t(n));
+    qint64 bound = 1;
+    for (int i = 0; i < n; ++i) {
+        DbRawValue &v = m_raw[size_t(i)];
+        if (m_columns[i].isLong || !cursor.PeekValue(i, v))
+            return false;
+        bound += 1 + 10 + (v.form == DbRawValue::Bytes ? v.size : 3 * v.size);
+    }
+    char *p = Reserve(bound);
+    for (int i = 0; i < n; ++i) {
+        const DbRawValue &v = m_raw[size_t(i)];
+        switch (v.form) {
+        case DbRawValue::Null: *p++ = char(TagNull); break;
+        case DbRawValue::Integer:
+            *p++ = char(TagInt);
+            p = PutRaw(p, &v.integer, 8);
+            break;
+        case DbRawValue::Float:
+            *p++ = char(TagDouble);
+            p = PutRaw(p, &v.real, 8);
+            break;
+        case DbRawValue::Boolean: *p++ = char(v.integer ? TagTrue : TagFalse); break;
+        case DbRawValue::Bytes:
+            *p++ = char(TagBytes);
+            p = PutVarint(p, quint64(v.size));
+            p = PutRaw(p, v.data, v.size);
+            break;
+        case DbRawValue::Utf16:
+            *p++ = char(TagUtf8);
+            p = PutUtf8(p, QStringView(reinterpret_cast<const char16_t *>(v.data), v.size));
+            break;
+        case DbRawValue::Latin1: {
+            // As Append keeps the text of these kinds: Latin-1 when it is ASCII.
+            bool ascii = IsLatin1Kind(m_columns[i].kind);
+            for (qsizetype k = 0; ascii && k < v.size; ++k)
+                ascii = static_cast<unsigned char>(v.data[k]) < 0x80;
+            if (ascii) {
+                *p++ = char(TagLatin1);
+                p = PutVarint(p, quint64(v.size));
+                p = PutRaw(p, v.data, v.size);
+            } else {
+                *p++ = char(TagUtf8);
+                p = PutUtf8(p, QString::fromLatin1(v.data, v.size));
+            }
+            break;
+        }
+        }
+    }
+    Commit(p);
+    return true;
+}
+
 int TzoRowStore::AppendFromCursor(DbCursor &cursor)
 {
+    // Rows of short values go from the cursor's buffers straight into the chunk.
+    if (AppendPeeked(cursor))
+        return RowCount() - 1;
     const int n = ColumnCount();
     QVariantList &values = m_values;
     values.clear();

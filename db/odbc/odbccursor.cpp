@@ -389,6 +389,55 @@ QVariant OdbcCursor::BlockValue(int column) const
     }
 }
 
+bool OdbcCursor::PeekValue(int column, DbRawValue &value)
+{
+    if (!m_blockMode)
+        return false;
+    CheckIndex(column);
+    if (!m_rowStatus.empty() && m_rowStatus[m_row] == SQL_ROW_ERROR)
+        throw DbError(QStringLiteral("HY000"), 0, QStringLiteral("The driver could not read this row"));
+    const Binding &b = m_bindings[size_t(column)];
+    const SQLLEN ind = b.indicator[m_row];
+    if (ind == SQL_NULL_DATA) {
+        value.form = DbRawValue::Null;
+        return true;
+    }
+    const char *p = b.buffer.data() + size_t(b.width) * m_row;
+    switch (b.cType) {
+    case SQL_C_SBIGINT:
+        value.form = DbRawValue::Integer;
+        std::memcpy(&value.integer, p, sizeof(qint64));
+        return true;
+    case SQL_C_DOUBLE:
+        value.form = DbRawValue::Float;
+        std::memcpy(&value.real, p, sizeof(double));
+        return true;
+    case SQL_C_BIT:
+        value.form = DbRawValue::Boolean;
+        value.integer = *p != 0;
+        return true;
+    default: break;
+    }
+    if (ind == SQL_NO_TOTAL || ind < 0 || ind > b.width - TerminatorOf(b.cType))
+        throw Truncated(m_columns[column]);
+    value.data = p;
+    switch (m_columns[column].kind) {
+    case DbValueKind::Text:
+        value.form = DbRawValue::Utf16;
+        value.size = qsizetype(ind) / 2;
+        break;
+    case DbValueKind::Binary:
+        value.form = DbRawValue::Bytes;
+        value.size = qsizetype(ind);
+        break;
+    default:
+        value.form = DbRawValue::Latin1;
+        value.size = qsizetype(ind);
+        break;
+    }
+    return true;
+}
+
 QVariant OdbcCursor::ReadWhole(int column)
 {
     const DbColumn &c = m_columns[column];

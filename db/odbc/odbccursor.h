@@ -28,6 +28,7 @@ public:
     bool Next() override;
     QVariant Value(int column) override;
     bool ReadPiece(int column, qint64 maxSize, QVariant &piece) override;
+    bool PeekValue(int column, DbRawValue &value) override;
     void Close() override;
     qint64 RowsAffected() const override { return m_rowsAffected; }
 
