@@ -92,14 +92,35 @@ Q_DECLARE_METATYPE(SpoolRef)
 // Chunks are mapped directly rather than taken from the heap: a heap that
 // holds hundreds of megabytes of packed rows between the driver's short-lived
 // buffers makes every later allocation of the driver slower.
-TzoRowStore::Chunk TzoRowStore::NewChunk(qint64 size)
+// Chunks of a large result (from the second on) are aligned to 2 MB and asked
+// to use huge pages: faulting in every 4 KB page of them one by one costs more
+// than packing the rows (about half a second per 120 MB on virtual machines).
+// A small result keeps its one chunk of ordinary pages.
+TzoRowStore::Chunk TzoRowStore::NewChunk(qint64 size, bool large)
 {
 #ifdef Q_OS_UNIX
+    constexpr qint64 kHuge = 2 << 20;
+    if (large && size % kHuge == 0) {
+        void *p = mmap(nullptr, size_t(size + kHuge), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        char *start = static_cast<char *>(p);
+        char *aligned = reinterpret_cast<char *>((reinterpret_cast<quintptr>(start) + kHuge - 1) & ~quintptr(kHuge - 1));
+        if (aligned > start)
+            munmap(start, size_t(aligned - start));
+        if (char *end = start + size + kHuge; end > aligned + size)
+            munmap(aligned + size, size_t(end - (aligned + size)));
+#ifdef MADV_HUGEPAGE
+        madvise(aligned, size_t(size), MADV_HUGEPAGE); // a hint: without it the chunk works the same
+#endif
+        return Chunk(aligned, ChunkFree{size});
+    }
     void *p = mmap(nullptr, size_t(size), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED)
         throw std::bad_alloc();
     return Chunk(static_cast<char *>(p), ChunkFree{size});
 #else
+    Q_UNUSED(large);
     return Chunk(new char[size_t(size)], ChunkFree{size});
 #endif
 }
@@ -132,7 +153,7 @@ char *TzoRowStore::Reserve(qint64 bytes)
 {
     if (m_chunks.empty() || m_used + bytes > m_chunkSizes.back()) {
         const qint64 size = std::max(kChunkBytes, bytes);
-        m_chunks.push_back(NewChunk(size));
+        m_chunks.push_back(NewChunk(size, !m_chunks.empty()));
         m_chunkSizes.push_back(size);
         m_used = 0;
     }
@@ -517,6 +538,7 @@ QVariant TzoRowStore::Preview(int row, int column, bool *cut) const
 
 qint64 TzoRowStore::MemoryBytes() const
 {
-    // Chunk pages are taken only when written: the packed bytes are what is held.
+    // Chunk pages are taken only when written: the packed bytes are what is
+    // held (with huge pages, up to 2 MB more in a large result).
     return qint64(m_rows.capacity() * sizeof(RowRef)) + m_packed;
 }

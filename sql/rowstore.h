@@ -73,7 +73,7 @@ private:
         void operator()(char *p) const;
     };
     using Chunk = std::unique_ptr<char[], ChunkFree>;
-    static Chunk NewChunk(qint64 size);
+    static Chunk NewChunk(qint64 size, bool large);
     std::vector<Chunk> m_chunks;
     std::vector<qint64> m_chunkSizes;
     qint64 m_used = 0;   // bytes used in the last chunk
