@@ -471,7 +471,22 @@ QVariant OdbcCursor::ReadWhole(int column)
     }
     const SQLLEN term = TerminatorOf(cType);
     QByteArray out;
-    std::vector<char> buf(size_t(c.isLong ? kFirstChunk : std::min<SQLLEN>(WidthOf(c), kFirstChunk)) + size_t(term));
+    // One buffer for every value of the cursor: a fresh one per value
+    // (zeroed, 64 KB for a long column) cost more than reading the value.
+    std::vector<char> &buf = m_scratch;
+    const size_t first = size_t(c.isLong ? kFirstChunk : std::min<SQLLEN>(WidthOf(c), kFirstChunk)) + size_t(term);
+    if (buf.size() < first)
+        buf.resize(first);
+    struct Trim { // a buffer grown for a large value is not kept
+        std::vector<char> &buf;
+        ~Trim()
+        {
+            if (buf.size() > size_t(kFirstChunk) * 4) {
+                buf.resize(size_t(kFirstChunk) * 4);
+                buf.shrink_to_fit();
+            }
+        }
+    } trim{buf};
     for (;;) {
         rc = SQLGetData(m_stmt, number, cType, buf.data(), SQLLEN(buf.size()), &ind);
         if (rc == SQL_NO_DATA)
@@ -482,6 +497,8 @@ QVariant OdbcCursor::ReadWhole(int column)
             return NullOf(c.kind);
         const SQLLEN room = SQLLEN(buf.size()) - term;
         if (ind != SQL_NO_TOTAL && ind <= room) {
+            if (out.isEmpty()) // the whole value in one read: no copy between
+                return FromBytes(c.kind, buf.data(), qsizetype(ind));
             out.append(buf.data(), qsizetype(ind));
             break;
         }
@@ -489,7 +506,8 @@ QVariant OdbcCursor::ReadWhole(int column)
         if (ind != SQL_NO_TOTAL) {
             const SQLLEN rest = ind - room;
             out.reserve(out.size() + qsizetype(rest));
-            buf.resize(size_t(rest + term));
+            if (buf.size() < size_t(rest + term))
+                buf.resize(size_t(rest + term));
         } else if (buf.size() < size_t(16 << 20)) {
             buf.resize(buf.size() * 2);
         }

@@ -75,5 +75,6 @@ private:
     bool m_pieceEnd = false;
     bool m_pieceStreaming = false;      // through SQLGetData, else out of m_pieceValue
     QVariant m_pieceValue;
+    std::vector<char> m_scratch;        // row mode: the buffer values are read into
     qint64 m_pieceOffset = 0;
 };
