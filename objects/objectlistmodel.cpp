@@ -28,7 +28,20 @@ void ObjectListModel::Fill(TzoSQLQuery &query, const std::function<bool(int)> &p
     query.Open();
     try {
         for (; !query.Eof(); query.Next()) {
-            m_rows.append(RowOf(query, m_query.hiddenField));
+            ObjectListRow row = RowOf(query, m_query.hiddenField);
+            // Owner, type and the like repeat from row to row: equal texts
+            // share the previous row's copy, which keeps a long list small.
+            if (!m_rows.isEmpty()) {
+                const ObjectListRow &last = m_rows.constLast();
+                if (row.kindName == last.kindName)
+                    row.kindName = last.kindName;
+                for (qsizetype i = 0; i < row.texts.size() && i < last.texts.size(); ++i)
+                    if (row.texts.at(i) == last.texts.at(i))
+                        row.texts[i] = last.texts.at(i);
+                if (row.dropDetail == last.dropDetail)
+                    row.dropDetail = last.dropDetail;
+            }
+            m_rows.append(std::move(row));
             if (progress && m_rows.size() % 50 == 0 && !progress(int(m_rows.size())))
                 break;
         }
@@ -45,7 +58,23 @@ void ObjectListModel::Sort(int sortColumn)
         sortColumn = 1;
     const int column = std::abs(sortColumn);
     const bool right = column - 1 < m_query.columns.size() && m_query.columns[column - 1].rightAligned;
-    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const ObjectListRow &a, const ObjectListRow &b) {
-        return CompareListItems(a.texts, b.texts, sortColumn, right) < 0;
+    // The order is found on indexes and then applied by swapping rows in
+    // place: moving whole rows through the sort's buffer costs more.
+    std::vector<int> order(size_t(m_rows.size()));
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return CompareListItems(m_rows.at(a).texts, m_rows.at(b).texts, sortColumn, right) < 0;
     });
+    // Position i takes the row at order[i]: follow each cycle once.
+    for (size_t i = 0; i < order.size(); ++i) {
+        size_t at = i;
+        while (order[at] != int(i)) {
+            const size_t from = size_t(order[at]);
+            m_rows.swapItemsAt(qsizetype(at), qsizetype(from));
+            order[at] = int(at);
+            at = from;
+        }
+        order[at] = int(at);
+    }
 }
