@@ -14,6 +14,7 @@ struct ObjectListRow {
     QStringList texts;  // the caption, then the sub-items, each trimmed
     QString dropDetail; // the hidden field (a specific name, "SEQUENCE"), "" when none
 };
+Q_DECLARE_TYPEINFO(ObjectListRow, Q_RELOCATABLE_TYPE); // a list of 50,000 grows by moving bytes
 
 // The rows of one object list statement, read and sorted as the object list
 // shows them; widget-free, so that the window and talvane-cli list agree.
