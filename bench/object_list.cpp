@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
@@ -57,13 +58,23 @@ void PrepareTables(TzoDBContext &db, int tables)
     db.ExecSQL(QStringLiteral("ANALYZE"));
 }
 
-double Run(QProcess &process, const QString &program, const QStringList &args, int &exitCode)
+double ChildrenCpuSeconds()
 {
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Wall seconds; cpu gets the child's CPU seconds.
+double Run(QProcess &process, const QString &program, const QStringList &args, int &exitCode, double &cpu)
+{
+    const double before = ChildrenCpuSeconds();
     QElapsedTimer timer;
     timer.start();
     process.start(program, args);
     process.waitForFinished(-1);
     exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    cpu = ChildrenCpuSeconds() - before;
     if (exitCode != 0)
         std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), process.readAllStandardError().constData());
     return timer.nsecsElapsed() / 1e9;
@@ -112,7 +123,7 @@ int main(int argc, char **argv)
                                QStringLiteral("-U"), user, QStringLiteral("-d"),
                                Attribute(connection, QStringLiteral("Database")), QStringLiteral("-c"), query.sql};
 
-    double cli = 0, psql = 0, model = 0;
+    double cli = 0, psql = 0, model = 0, cliCpu = 0, psqlCpu = 0, cpu = 0;
     qsizetype listed = 0;
     int cliExit = 0, psqlExit = 0;
     const auto best = [](double &kept, double s) { kept = kept == 0 ? s : std::min(kept, s); };
@@ -123,14 +134,16 @@ int main(int argc, char **argv)
             p1.setProcessEnvironment(env);
             p1.setStandardInputFile(QProcess::nullDevice());
             p1.setStandardOutputFile(QProcess::nullDevice());
-            best(psql, Run(p1, QStringLiteral("psql"), psqlArgs, code));
+            best(psql, Run(p1, QStringLiteral("psql"), psqlArgs, code, cpu));
+            best(psqlCpu, cpu);
             psqlExit = std::max(psqlExit, code);
 
             QProcess p2;
             p2.setProcessEnvironment(env);
             p2.setStandardInputFile(QProcess::nullDevice());
             p2.setStandardOutputFile(QProcess::nullDevice());
-            best(cli, Run(p2, QCoreApplication::applicationDirPath() + QStringLiteral("/talvane-cli"), cliArgs, code));
+            best(cli, Run(p2, QCoreApplication::applicationDirPath() + QStringLiteral("/talvane-cli"), cliArgs, code, cpu));
+            best(cliCpu, cpu);
             cliExit = std::max(cliExit, code);
 
             QElapsedTimer timer;
@@ -147,9 +160,9 @@ int main(int argc, char **argv)
     }
     std::printf("tables %d, listed %lld, %s statement (best of %d)\n", tables, static_cast<long long>(listed),
                 detail ? "detail" : "standard", repeat);
-    std::printf("talvane-cli list  %8.3f s\n", cli);
-    std::printf("model (in process)%8.3f s\n", model);
-    std::printf("psql              %8.3f s\n", psql);
+    std::printf("talvane-cli list    %8.3f s  (cpu %.3f s)\n", cli, cliCpu);
+    std::printf("model (in process)  %8.3f s\n", model);
+    std::printf("psql                %8.3f s  (cpu %.3f s)\n", psql, psqlCpu);
     const double ratio = cli / psql;
     std::printf("cli / psql   %6.2f  (target <= 1.3: %s)\n", ratio, ratio <= 1.3 ? "met" : "MISSED");
     std::printf("model / psql %6.2f\n", model / psql);

@@ -19,6 +19,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
+#include <sys/resource.h>
 
 namespace {
 
@@ -37,12 +39,30 @@ qint64 Count(TzoDBContext &db)
     return n;
 }
 
-double Seconds(QProcess &process, const QString &program, const QStringList &args)
+// CPU seconds of this process, and of its finished children.
+double CpuSeconds()
 {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+double ChildrenCpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Wall seconds; cpu gets the child's CPU seconds.
+double Seconds(QProcess &process, const QString &program, const QStringList &args, double &cpu)
+{
+    const double before = ChildrenCpuSeconds();
     QElapsedTimer timer;
     timer.start();
     process.start(program, args);
     process.waitForFinished(-1);
+    cpu = ChildrenCpuSeconds() - before;
     return timer.nsecsElapsed() / 1e9;
 }
 
@@ -93,7 +113,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    double runnerSeconds = 0, cliSeconds = 0, psqlSeconds = 0;
+    double runnerSeconds = 0, cliSeconds = 0, psqlSeconds = 0, runnerCpu = 0, cliCpu = 0, psqlCpu = 0, cpu = 0;
     qint64 runnerRows = 0, cliRows = 0, psqlRows = 0;
     int runnerErrors = 0, cliExit = 0, psqlExit = 0;
     const auto best = [](double &kept, double s) { kept = kept == 0 ? s : std::min(kept, s); };
@@ -105,8 +125,10 @@ int main(int argc, char **argv)
         QList<TzoScriptEntry> entries{{script, TzoScriptEntry::NotRun}};
         QElapsedTimer timer;
         timer.start();
+        const double cpuStart = CpuSeconds();
         const TzoScriptRunSummary summary = runner.Run(entries);
         best(runnerSeconds, timer.nsecsElapsed() / 1e9);
+        best(runnerCpu, CpuSeconds() - cpuStart);
         runnerErrors = std::max(runnerErrors, summary.Errors);
         runnerRows = Count(db);
         Recreate(db);
@@ -117,7 +139,9 @@ int main(int argc, char **argv)
         cli.setStandardOutputFile(QProcess::nullDevice());
         best(cliSeconds, Seconds(cli, QCoreApplication::applicationDirPath() + QStringLiteral("/talvane-cli"),
                                  {QStringLiteral("exec"), QStringLiteral("--db"), connection, QStringLiteral("--user"), user,
-                                  QStringLiteral("--password-env"), QStringLiteral("TVB_PASSWORD"), script}));
+                                  QStringLiteral("--password-env"), QStringLiteral("TVB_PASSWORD"), script},
+                                 cpu));
+        best(cliCpu, cpu);
         cliExit = std::max(cliExit, cli.exitCode());
         if (cli.exitCode() != 0)
             std::fprintf(stderr, "talvane-cli exec failed: %s\n", cli.readAllStandardError().constData());
@@ -131,7 +155,9 @@ int main(int argc, char **argv)
              Seconds(psql, QStringLiteral("psql"),
                      {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-h"), Attribute(connection, "Server"),
                       QStringLiteral("-p"), Attribute(connection, "Port"), QStringLiteral("-U"), user,
-                      QStringLiteral("-d"), Attribute(connection, "Database"), QStringLiteral("-f"), script}));
+                      QStringLiteral("-d"), Attribute(connection, "Database"), QStringLiteral("-f"), script},
+                     cpu));
+        best(psqlCpu, cpu);
         psqlExit = std::max(psqlExit, psql.exitCode());
         psqlRows = Count(db);
         Recreate(db);
@@ -139,10 +165,14 @@ int main(int argc, char **argv)
     db.ExecSQL(QStringLiteral("DROP SCHEMA IF EXISTS TVB_SCRIPT CASCADE"));
 
     std::printf("statements %d (best of %d)\n", statements, repeat);
-    std::printf("runner  %8.3f s  rows %lld  errors %d\n", runnerSeconds, static_cast<long long>(runnerRows),
-                runnerErrors);
-    std::printf("cli     %8.3f s  rows %lld  exit %d\n", cliSeconds, static_cast<long long>(cliRows), cliExit);
-    std::printf("psql    %8.3f s  rows %lld  exit %d\n", psqlSeconds, static_cast<long long>(psqlRows), psqlExit);
+    // CPU seconds are the client's own work: on a busy machine a fairer
+    // measure than the wall clock, which also holds the server's time.
+    std::printf("runner  %8.3f s  cpu %6.3f s  rows %lld  errors %d\n", runnerSeconds, runnerCpu,
+                static_cast<long long>(runnerRows), runnerErrors);
+    std::printf("cli     %8.3f s  cpu %6.3f s  rows %lld  exit %d\n", cliSeconds, cliCpu,
+                static_cast<long long>(cliRows), cliExit);
+    std::printf("psql    %8.3f s  cpu %6.3f s  rows %lld  exit %d\n", psqlSeconds, psqlCpu,
+                static_cast<long long>(psqlRows), psqlExit);
     const double runnerRatio = runnerSeconds / psqlSeconds, cliRatio = cliSeconds / psqlSeconds;
     std::printf("runner / psql %6.2f  (target <= 1.3: %s)\n", runnerRatio, runnerRatio <= 1.3 ? "met" : "MISSED");
     std::printf("cli / psql    %6.2f  (target <= 1.1: %s)\n", cliRatio, cliRatio <= 1.1 ? "met" : "MISSED");
