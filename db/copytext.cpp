@@ -191,15 +191,21 @@ void AppendCopyTextValue(QByteArray &out, const DbRawValue &value)
 
 void AppendCopyTextCursorRow(QByteArray &out, DbCursor &cursor)
 {
+    const qsizetype start = out.size();
     const int columns = cursor.ColumnCount();
     DbRawValue raw;
-    for (int i = 0; i < columns; ++i) {
-        if (i)
-            out += '\t';
-        if (cursor.PeekValue(i, raw))
-            AppendCopyTextValue(out, raw);
-        else
-            AppendField(out, cursor.Value(i));
+    try {
+        for (int i = 0; i < columns; ++i) {
+            if (i)
+                out += '\t';
+            if (cursor.PeekValue(i, raw))
+                AppendCopyTextValue(out, raw);
+            else
+                AppendField(out, cursor.Value(i));
+        }
+    } catch (...) {
+        out.resize(start); // a value that cannot be read leaves no half row behind
+        throw;
     }
     out += '\n';
 }

@@ -15,5 +15,5 @@ void AppendCopyTextRow(QByteArray &out, const QVariantList &row);
 // The same for a value read raw from a cursor: the same text as its QVariant gives.
 void AppendCopyTextValue(QByteArray &out, const DbRawValue &value);
 // Appends the current row of a cursor, each value read raw where the cursor
-// can, else through Value().
+// can, else through Value(). When a value fails, nothing of the row stays.
 void AppendCopyTextCursorRow(QByteArray &out, DbCursor &cursor);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <limits>
+#include <stdexcept>
 
 TEST(CopyText, FieldsAreEscapedAsCopyWritesThem)
 {
@@ -90,4 +91,39 @@ TEST(CopyText, RawValuesGiveTheTextOfTheirVariants)
         AppendCopyTextValue(out, c.raw);
         EXPECT_EQ(out, CopyTextField(c.value)) << out.toStdString();
     }
+}
+
+namespace {
+// A cursor whose second value cannot be read.
+class FailingCursor : public DbCursor
+{
+public:
+    FailingCursor()
+    {
+        m_columns.resize(2);
+        m_columns[0].name = QStringLiteral("A");
+        m_columns[1].name = QStringLiteral("B");
+    }
+    const QList<DbColumn> &Columns() const override { return m_columns; }
+    bool Next() override { return true; }
+    QVariant Value(int column) override
+    {
+        if (column == 1)
+            throw std::runtime_error("unreadable");
+        return QStringLiteral("first");
+    }
+    bool ReadPiece(int, qint64, QVariant &) override { return false; }
+    void Close() override {}
+
+private:
+    QList<DbColumn> m_columns;
+};
+} // namespace
+
+TEST(CopyText, ARowWhoseValueFailsLeavesNothingBehind)
+{
+    FailingCursor cursor;
+    QByteArray out = "earlier\n";
+    EXPECT_THROW(AppendCopyTextCursorRow(out, cursor), std::runtime_error);
+    EXPECT_EQ(out, QByteArray("earlier\n"));
 }
