@@ -60,4 +60,35 @@ inline void PrepareFetchTable(DbConnection &db, qint64 rows)
     db.Execute(QStringLiteral("ANALYZE TVB_FETCH.T"));
 }
 
+// The mixed result of the command-line and grid measurements: integers,
+// DECIMALs, VARCHARs (a quarter of one of them Japanese), TIMESTAMP, DATE,
+// BOOLEAN and a column that is always NULL.
+inline const QString MixedQuery = QStringLiteral(
+    "SELECT ID, QTY, PRICE, AMOUNT, NAME, NOTE, TS, D, FLAG, NOTHING FROM TVB_MIXED.T");
+
+// Creates TVB_MIXED.T with the given number of rows unless it already has them.
+inline void PrepareMixedTable(DbConnection &db, qint64 rows)
+{
+    try {
+        auto c = db.Open(QStringLiteral("SELECT COUNT(*) FROM TVB_MIXED.T"));
+        if (c->Next() && c->Value(0).toLongLong() == rows)
+            return;
+    } catch (const DbError &) {
+    }
+    std::printf("creating %lld mixed rows...\n", static_cast<long long>(rows));
+    std::fflush(stdout);
+    db.Execute(QStringLiteral("DROP SCHEMA IF EXISTS TVB_MIXED CASCADE"));
+    db.Execute(QStringLiteral("CREATE SCHEMA TVB_MIXED"));
+    db.Execute(QStringLiteral(
+        "CREATE TABLE TVB_MIXED.T (ID INTEGER NOT NULL, QTY INTEGER, PRICE DECIMAL(15,2), AMOUNT DECIMAL(31,8),"
+        " NAME VARCHAR(40), NOTE VARCHAR(60), TS TIMESTAMP(6), D DATE, FLAG BOOLEAN, NOTHING VARCHAR(20))"));
+    db.Execute(QStringLiteral(
+                   "INSERT INTO TVB_MIXED.T SELECT G, G % 100000, (G * 7 % 1000000) / 100.0, G * 1234.56789012 / 7,"
+                   " 'name ' || G, CASE WHEN G % 4 = 0 THEN 'メモ 日本語 ' || G ELSE 'note ' || G END,"
+                   " TIMESTAMP '2020-01-01 00:00:00' + G * INTERVAL '1.000001 second', DATE '2000-01-01' + (G % 9000),"
+                   " G % 3 = 0, NULL FROM GENERATE_SERIES(1, %1) G")
+                   .arg(rows));
+    db.Execute(QStringLiteral("ANALYZE TVB_MIXED.T"));
+}
+
 } // namespace Bench

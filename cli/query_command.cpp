@@ -42,16 +42,14 @@ static int RunQuery(const QStringList &arguments)
         for (const DbColumn &c : q.Columns())
             names << c.name;
         AppendCopyTextRow(out, names);
-        QVariantList row;
+        out.reserve(2 << 20);
+        // Values go from the cursor's buffers straight into the text.
         for (; !q.Eof() && !CliSignal(); q.Next()) {
-            row.clear();
-            for (int i = 0; i < q.FieldCount(); ++i)
-                row << q.Value(i);
-            AppendCopyTextRow(out, row);
+            AppendCopyTextCursorRow(out, *q.Cursor());
             if (out.size() > (1 << 20)) {
                 if (!stdOut.Write(out))
                     break; // nobody reads the rest
-                out.clear();
+                out.resize(0); // keeps the buffer
             }
         }
         q.Close();

@@ -34,6 +34,26 @@ QMetaType MetaTypeOf(DbValueKind kind);
 // A NULL of the column's value type.
 QVariant NullOf(DbValueKind kind);
 
+// A value of the current row read where the cursor keeps it, without a
+// QVariant: for loops over many values (text output, the grid's packed rows).
+// data stays valid until the cursor moves on.
+struct DbRawValue {
+    enum Form : quint8 {
+        Null,
+        Integer, // integer
+        Float,   // real
+        Boolean, // integer 0 or 1
+        Utf16,   // size UTF-16 units at data (text)
+        Latin1,  // size bytes at data (DECIMAL, dates and times as the server's text)
+        Bytes,   // size bytes at data (binary)
+    };
+    Form form = Null;
+    qint64 integer = 0;
+    double real = 0;
+    const char *data = nullptr;
+    qsizetype size = 0;
+};
+
 // A forward-only result. It starts before the first row; Next() moves on.
 // The values of the current row may be read in any order; a long column can
 // instead be streamed piece by piece with ReadPiece (then the columns of this
@@ -52,6 +72,15 @@ public:
     // characters (text) or bytes (binary). Returns false when the value has
     // been read to its end; piece is a typed NULL when the value is NULL.
     virtual bool ReadPiece(int column, qint64 maxSize, QVariant &piece) = 0;
+    // The value as Value() would give it, when the cursor holds it in a
+    // buffer; false when it has to be read with Value() (long columns, and
+    // results read row by row).
+    virtual bool PeekValue(int column, DbRawValue &value)
+    {
+        Q_UNUSED(column);
+        Q_UNUSED(value);
+        return false;
+    }
     // Frees the result early; Next() is false afterwards.
     virtual void Close() = 0;
     // A statement without a result: the rows it changed (-1 unknown, and for results).

@@ -92,14 +92,35 @@ Q_DECLARE_METATYPE(SpoolRef)
 // Chunks are mapped directly rather than taken from the heap: a heap that
 // holds hundreds of megabytes of packed rows between the driver's short-lived
 // buffers makes every later allocation of the driver slower.
-TzoRowStore::Chunk TzoRowStore::NewChunk(qint64 size)
+// Chunks of a large result (from the second on) are aligned to 2 MB and asked
+// to use huge pages: faulting in every 4 KB page of them one by one costs more
+// than packing the rows (about half a second per 120 MB on virtual machines).
+// A small result keeps its one chunk of ordinary pages.
+TzoRowStore::Chunk TzoRowStore::NewChunk(qint64 size, bool large)
 {
 #ifdef Q_OS_UNIX
+    constexpr qint64 kHuge = 2 << 20;
+    if (large && size % kHuge == 0) {
+        void *p = mmap(nullptr, size_t(size + kHuge), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        char *start = static_cast<char *>(p);
+        char *aligned = reinterpret_cast<char *>((reinterpret_cast<quintptr>(start) + kHuge - 1) & ~quintptr(kHuge - 1));
+        if (aligned > start)
+            munmap(start, size_t(aligned - start));
+        if (char *end = start + size + kHuge; end > aligned + size)
+            munmap(aligned + size, size_t(end - (aligned + size)));
+#ifdef MADV_HUGEPAGE
+        madvise(aligned, size_t(size), MADV_HUGEPAGE); // a hint: without it the chunk works the same
+#endif
+        return Chunk(aligned, ChunkFree{size});
+    }
     void *p = mmap(nullptr, size_t(size), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED)
         throw std::bad_alloc();
     return Chunk(static_cast<char *>(p), ChunkFree{size});
 #else
+    Q_UNUSED(large);
     return Chunk(new char[size_t(size)], ChunkFree{size});
 #endif
 }
@@ -132,7 +153,7 @@ char *TzoRowStore::Reserve(qint64 bytes)
 {
     if (m_chunks.empty() || m_used + bytes > m_chunkSizes.back()) {
         const qint64 size = std::max(kChunkBytes, bytes);
-        m_chunks.push_back(NewChunk(size));
+        m_chunks.push_back(NewChunk(size, !m_chunks.empty()));
         m_chunkSizes.push_back(size);
         m_used = 0;
     }
@@ -272,8 +293,66 @@ QByteArray TzoRowStore::SpoolRead(qint64 offset, qint64 bytes) const
     return m_spool->read(bytes);
 }
 
+bool TzoRowStore::AppendPeeked(DbCursor &cursor)
+{
+    const int n = ColumnCount();
+    m_raw.resize(size_t(n));
+    qint64 bound = 1;
+    for (int i = 0; i < n; ++i) {
+        DbRawValue &v = m_raw[size_t(i)];
+        if (m_columns[i].isLong || !cursor.PeekValue(i, v))
+            return false;
+        bound += 1 + 10 + (v.form == DbRawValue::Bytes ? v.size : 3 * v.size);
+    }
+    char *p = Reserve(bound);
+    for (int i = 0; i < n; ++i) {
+        const DbRawValue &v = m_raw[size_t(i)];
+        switch (v.form) {
+        case DbRawValue::Null: *p++ = char(TagNull); break;
+        case DbRawValue::Integer:
+            *p++ = char(TagInt);
+            p = PutRaw(p, &v.integer, 8);
+            break;
+        case DbRawValue::Float:
+            *p++ = char(TagDouble);
+            p = PutRaw(p, &v.real, 8);
+            break;
+        case DbRawValue::Boolean: *p++ = char(v.integer ? TagTrue : TagFalse); break;
+        case DbRawValue::Bytes:
+            *p++ = char(TagBytes);
+            p = PutVarint(p, quint64(v.size));
+            p = PutRaw(p, v.data, v.size);
+            break;
+        case DbRawValue::Utf16:
+            *p++ = char(TagUtf8);
+            p = PutUtf8(p, QStringView(reinterpret_cast<const char16_t *>(v.data), v.size));
+            break;
+        case DbRawValue::Latin1: {
+            // As Append keeps the text of these kinds: Latin-1 when it is ASCII.
+            bool ascii = IsLatin1Kind(m_columns[i].kind);
+            for (qsizetype k = 0; ascii && k < v.size; ++k)
+                ascii = static_cast<unsigned char>(v.data[k]) < 0x80;
+            if (ascii) {
+                *p++ = char(TagLatin1);
+                p = PutVarint(p, quint64(v.size));
+                p = PutRaw(p, v.data, v.size);
+            } else {
+                *p++ = char(TagUtf8);
+                p = PutUtf8(p, QString::fromLatin1(v.data, v.size));
+            }
+            break;
+        }
+        }
+    }
+    Commit(p);
+    return true;
+}
+
 int TzoRowStore::AppendFromCursor(DbCursor &cursor)
 {
+    // Rows of short values go from the cursor's buffers straight into the chunk.
+    if (AppendPeeked(cursor))
+        return RowCount() - 1;
     const int n = ColumnCount();
     QVariantList &values = m_values;
     values.clear();
@@ -459,6 +538,7 @@ QVariant TzoRowStore::Preview(int row, int column, bool *cut) const
 
 qint64 TzoRowStore::MemoryBytes() const
 {
-    // Chunk pages are taken only when written: the packed bytes are what is held.
+    // Chunk pages are taken only when written: the packed bytes are what is
+    // held (with huge pages, up to 2 MB more in a large result).
     return qint64(m_rows.capacity() * sizeof(RowRef)) + m_packed;
 }

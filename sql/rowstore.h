@@ -57,6 +57,9 @@ private:
         const char *data = nullptr;
         qint64 size = 0;
     };
+    // Appends the current row from the cursor's buffers; false (nothing
+    // appended) when a value is not there to peek at.
+    bool AppendPeeked(DbCursor &cursor);
     char *Reserve(qint64 bytes);
     void Commit(char *end);
     Cell Locate(int row, int column) const;
@@ -70,7 +73,7 @@ private:
         void operator()(char *p) const;
     };
     using Chunk = std::unique_ptr<char[], ChunkFree>;
-    static Chunk NewChunk(qint64 size);
+    static Chunk NewChunk(qint64 size, bool large);
     std::vector<Chunk> m_chunks;
     std::vector<qint64> m_chunkSizes;
     qint64 m_used = 0;   // bytes used in the last chunk
@@ -78,4 +81,5 @@ private:
     std::vector<RowRef> m_rows;
     std::unique_ptr<QTemporaryFile> m_spool;
     QVariantList m_values; // the row being appended from a cursor
+    std::vector<DbRawValue> m_raw;
 };

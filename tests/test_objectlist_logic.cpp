@@ -1,6 +1,9 @@
 #include "app/core/options.h"
+#include "db/dbcontext.h"
+#include "objects/objectlistmodel.h"
 #include "objects/objectlistquery.h"
 #include "objects/objecttree.h"
+#include "tests/fakeconnection.h"
 
 #include "tests/qtprinters.h"
 #include <gtest/gtest.h>
@@ -177,4 +180,55 @@ TEST(ObjectTree, ListSorting)
     EXPECT_EQ(NextSortColumn(1, 1), -1);
     EXPECT_EQ(NextSortColumn(-1, 1), 1);
     EXPECT_EQ(NextSortColumn(-1, 3), 3);
+}
+
+// The model both the object list window and talvane-cli list read rows through.
+TEST(ObjectListModel, ReadsTrimmedRowsAndSortsAsTheList)
+{
+    auto fake = std::make_unique<FakeConnection>();
+    FakeConnection *f = fake.get();
+    TzoDBContext db(std::move(fake));
+    db.Open(QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("D"), {});
+    // The detail list of sequences: a right-aligned column to sort by number.
+    const ObjectListQuery q = BuildObjectListQuery("SEQUENCE", OwnerCondition("S", 0, {}), "%", true, 970000);
+    QList<QVariantList> rows;
+    for (int i = 0; i < 120; ++i) {
+        const int n = (i * 37) % 120; // every number once, out of order
+        rows << QVariantList{QStringLiteral("SEQUENCE"), QStringLiteral("SEQ_%1 ").arg(n, 3, 10, QChar(u'0')),
+                             QStringLiteral(" S "), QStringLiteral("SEQUENCE"), qlonglong(n % 7 == 0 ? 10 : 9),
+                             qlonglong(1), qlonglong(1000 - n), qlonglong(1), QStringLiteral("N"), qlonglong(20)};
+    }
+    f->Answer(QStringLiteral("FROM SYSCAT.SEQUENCES"), {"K", "N", "O", "T", "S", "MI", "MA", "I", "C", "CA"}, rows);
+
+    ObjectListModel model(q);
+    int calls = 0;
+    model.Fill(db.qryObject, [&](int read) {
+        ++calls;
+        return read < 100; // stops at the second report: the rows read stay
+    });
+    EXPECT_EQ(calls, 2);
+    ASSERT_EQ(model.Rows().size(), 100);
+    const ObjectListRow &first = model.Rows().first();
+    EXPECT_EQ(first.kindName, "SEQUENCE");
+    EXPECT_EQ(first.texts, (QStringList{"SEQ_000", "S", "SEQUENCE", "10", "1", "1000", "1", "N", "20"}));
+
+    model.Fill(db.qryObject);
+    ASSERT_EQ(model.Rows().size(), 120);
+    model.Sort(1);
+    for (int i = 0; i < 120; ++i)
+        ASSERT_EQ(model.Rows()[i].texts[0], QStringLiteral("SEQ_%1").arg(i, 3, 10, QChar(u'0'))) << i;
+    model.Sort(-1);
+    EXPECT_EQ(model.Rows().first().texts[0], "SEQ_119");
+    // The maximum (column 6, right-aligned) by number, and stably: equal
+    // starting values keep the order they had.
+    model.Sort(6);
+    EXPECT_EQ(model.Rows().first().texts[5], "881");
+    EXPECT_EQ(model.Rows().last().texts[5], "1000");
+    model.Sort(1);
+    model.Sort(4);
+    for (int i = 1; i < 120; ++i) {
+        const ObjectListRow &a = model.Rows()[i - 1], &b = model.Rows()[i];
+        const int x = a.texts[3].toInt(), y = b.texts[3].toInt(); // 9 before 10
+        ASSERT_TRUE(x < y || (x == y && a.texts[0] < b.texts[0])) << i;
+    }
 }

@@ -1,9 +1,11 @@
 // The ODBC client layer against the test server: exact values, long values
 // in pieces, parameters, errors, transactions and cancel.
+#include "db/copytext.h"
 #include "db/dberror.h"
 #include "db/odbc/odbcapi.h"
 #include "db/odbc/odbcconnection.h"
 #include "db/odbc/odbccursor.h"
+#include "sql/rowstore.h"
 #include "tests/livedb.h"
 
 #include <QRandomGenerator>
@@ -241,6 +243,79 @@ TEST_F(OdbcLive, ShortColumnsAreFetchedInBlocksAndEveryRowArrives)
     EXPECT_EQ(cursor->FetchRows(100, rows), 100);
     EXPECT_EQ(cursor->FetchRows(100, rows), 100);
     EXPECT_EQ(rows.last().at(0).toLongLong(), 200);
+}
+
+namespace {
+// The value a raw read stands for, as Value() types it.
+QVariant FromRaw(const DbRawValue &v, DbValueKind kind)
+{
+    switch (v.form) {
+    case DbRawValue::Null: return NullOf(kind);
+    case DbRawValue::Integer: return QVariant(qlonglong(v.integer));
+    case DbRawValue::Float: return QVariant(v.real);
+    case DbRawValue::Boolean: return QVariant(v.integer != 0);
+    case DbRawValue::Utf16: return QString(reinterpret_cast<const QChar *>(v.data), v.size);
+    case DbRawValue::Latin1: return QString::fromLatin1(v.data, v.size);
+    case DbRawValue::Bytes: return QByteArray(v.data, v.size);
+    }
+    return {};
+}
+} // namespace
+
+TEST_F(OdbcLive, PeekedValuesAreExactlyWhatValueGivesAndPackTheSame)
+{
+    // Short columns of every kind: the cursor reads them in blocks and lets
+    // its buffers be read raw; long ones are not peeked at.
+    db->Execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER, BIG BIGINT, D DECIMAL(31,10), V VARCHAR(40), C CHAR(4),"
+                               " F DOUBLE PRECISION, TS TIMESTAMP(6), DT DATE, TM TIME, B BOOLEAN, N VARCHAR(5))")
+                    .arg(T("RAW")));
+    db->Execute(QStringLiteral("INSERT INTO %1 SELECT G, -9007199254740993 + G, CAST('-123456789012345678901.0123456789'"
+                               " AS DECIMAL(31,10)) + G, CASE G % 3 WHEN 0 THEN 'a\tb\\c' || CHR(10) || G"
+                               " WHEN 1 THEN '日本語 𠮷 ｶﾀｶﾅ ' || G ELSE '' END, 'ab', G / 3.0,"
+                               " TIMESTAMP '1999-12-31 23:59:59.000001' + G * INTERVAL '1.000001 second',"
+                               " DATE '0001-01-01' + G, TIME '23:59:58', G % 2 = 0, NULL FROM GENERATE_SERIES(1, 2500) G")
+                    .arg(T("RAW")));
+    db->Execute(QStringLiteral("INSERT INTO %1 (ID) VALUES (0)").arg(T("RAW")));
+    const QString sql = QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(T("RAW"));
+    auto cursor = db->Open(sql);
+    const QList<DbColumn> columns = cursor->Columns();
+    TzoRowStore peeked, valued;
+    peeked.Reset(columns);
+    valued.Reset(columns);
+    int rows = 0;
+    DbRawValue raw;
+    while (cursor->Next()) {
+        const int row = peeked.AppendFromCursor(*cursor);
+        QVariantList values;
+        for (int i = 0; i < columns.size(); ++i) {
+            ASSERT_TRUE(cursor->PeekValue(i, raw)) << i;
+            const QVariant value = cursor->Value(i);
+            const QVariant fromRaw = FromRaw(raw, columns[i].kind);
+            ASSERT_EQ(fromRaw.metaType(), value.metaType()) << rows << ' ' << i;
+            ASSERT_EQ(fromRaw.isNull(), value.isNull()) << rows << ' ' << i;
+            ASSERT_EQ(fromRaw, value) << rows << ' ' << i;
+            QByteArray text;
+            AppendCopyTextValue(text, raw);
+            ASSERT_EQ(text, CopyTextField(value)) << rows << ' ' << i;
+            values << value;
+        }
+        valued.Append(values);
+        ASSERT_EQ(peeked.Row(row), valued.Row(row)) << rows;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 2501);
+    EXPECT_EQ(peeked.MemoryBytes(), valued.MemoryBytes());
+    // The row of NULLs and a row of text are kept as such.
+    EXPECT_TRUE(peeked.IsNull(0, 3));
+    EXPECT_EQ(peeked.Value(1, 3).toString(), QStringLiteral("日本語 𠮷 ｶﾀｶﾅ 1"));
+    EXPECT_EQ(peeked.Value(1, 2).toString(), QStringLiteral("-123456789012345678900.0123456789"));
+    EXPECT_EQ(peeked.Value(1, 6).toString(), QStringLiteral("2000-01-01 00:00:00.000002"));
+
+    // With a long column in the result nothing is peeked at: values come through Value().
+    cursor = db->Open(QStringLiteral("SELECT ID, CAST(V AS TEXT) FROM %1 ORDER BY ID").arg(T("RAW")));
+    ASSERT_TRUE(cursor->Next());
+    EXPECT_FALSE(cursor->PeekValue(0, raw));
+    EXPECT_EQ(cursor->Value(0), QVariant(qlonglong(0)));
 }
 
 TEST_F(OdbcLive, ParametersBindTextNullNumbersAndBytes)

@@ -389,6 +389,55 @@ QVariant OdbcCursor::BlockValue(int column) const
     }
 }
 
+bool OdbcCursor::PeekValue(int column, DbRawValue &value)
+{
+    if (!m_blockMode)
+        return false;
+    CheckIndex(column);
+    if (!m_rowStatus.empty() && m_rowStatus[m_row] == SQL_ROW_ERROR)
+        throw DbError(QStringLiteral("HY000"), 0, QStringLiteral("The driver could not read this row"));
+    const Binding &b = m_bindings[size_t(column)];
+    const SQLLEN ind = b.indicator[m_row];
+    if (ind == SQL_NULL_DATA) {
+        value.form = DbRawValue::Null;
+        return true;
+    }
+    const char *p = b.buffer.data() + size_t(b.width) * m_row;
+    switch (b.cType) {
+    case SQL_C_SBIGINT:
+        value.form = DbRawValue::Integer;
+        std::memcpy(&value.integer, p, sizeof(qint64));
+        return true;
+    case SQL_C_DOUBLE:
+        value.form = DbRawValue::Float;
+        std::memcpy(&value.real, p, sizeof(double));
+        return true;
+    case SQL_C_BIT:
+        value.form = DbRawValue::Boolean;
+        value.integer = *p != 0;
+        return true;
+    default: break;
+    }
+    if (ind == SQL_NO_TOTAL || ind < 0 || ind > b.width - TerminatorOf(b.cType))
+        throw Truncated(m_columns[column]);
+    value.data = p;
+    switch (m_columns[column].kind) {
+    case DbValueKind::Text:
+        value.form = DbRawValue::Utf16;
+        value.size = qsizetype(ind) / 2;
+        break;
+    case DbValueKind::Binary:
+        value.form = DbRawValue::Bytes;
+        value.size = qsizetype(ind);
+        break;
+    default:
+        value.form = DbRawValue::Latin1;
+        value.size = qsizetype(ind);
+        break;
+    }
+    return true;
+}
+
 QVariant OdbcCursor::ReadWhole(int column)
 {
     const DbColumn &c = m_columns[column];
@@ -422,7 +471,22 @@ QVariant OdbcCursor::ReadWhole(int column)
     }
     const SQLLEN term = TerminatorOf(cType);
     QByteArray out;
-    std::vector<char> buf(size_t(c.isLong ? kFirstChunk : std::min<SQLLEN>(WidthOf(c), kFirstChunk)) + size_t(term));
+    // One buffer for every value of the cursor: a fresh one per value
+    // (zeroed, 64 KB for a long column) cost more than reading the value.
+    std::vector<char> &buf = m_scratch;
+    const size_t first = size_t(c.isLong ? kFirstChunk : std::min<SQLLEN>(WidthOf(c), kFirstChunk)) + size_t(term);
+    if (buf.size() < first)
+        buf.resize(first);
+    struct Trim { // a buffer grown for a large value is not kept
+        std::vector<char> &buf;
+        ~Trim()
+        {
+            if (buf.size() > size_t(kFirstChunk) * 4) {
+                buf.resize(size_t(kFirstChunk) * 4);
+                buf.shrink_to_fit();
+            }
+        }
+    } trim{buf};
     for (;;) {
         rc = SQLGetData(m_stmt, number, cType, buf.data(), SQLLEN(buf.size()), &ind);
         if (rc == SQL_NO_DATA)
@@ -433,6 +497,8 @@ QVariant OdbcCursor::ReadWhole(int column)
             return NullOf(c.kind);
         const SQLLEN room = SQLLEN(buf.size()) - term;
         if (ind != SQL_NO_TOTAL && ind <= room) {
+            if (out.isEmpty()) // the whole value in one read: no copy between
+                return FromBytes(c.kind, buf.data(), qsizetype(ind));
             out.append(buf.data(), qsizetype(ind));
             break;
         }
@@ -440,7 +506,8 @@ QVariant OdbcCursor::ReadWhole(int column)
         if (ind != SQL_NO_TOTAL) {
             const SQLLEN rest = ind - room;
             out.reserve(out.size() + qsizetype(rest));
-            buf.resize(size_t(rest + term));
+            if (buf.size() < size_t(rest + term))
+                buf.resize(size_t(rest + term));
         } else if (buf.size() < size_t(16 << 20)) {
             buf.resize(buf.size() * 2);
         }

@@ -28,6 +28,7 @@ public:
     bool Next() override;
     QVariant Value(int column) override;
     bool ReadPiece(int column, qint64 maxSize, QVariant &piece) override;
+    bool PeekValue(int column, DbRawValue &value) override;
     void Close() override;
     qint64 RowsAffected() const override { return m_rowsAffected; }
 
@@ -74,5 +75,6 @@ private:
     bool m_pieceEnd = false;
     bool m_pieceStreaming = false;      // through SQLGetData, else out of m_pieceValue
     QVariant m_pieceValue;
+    std::vector<char> m_scratch;        // row mode: the buffer values are read into
     qint64 m_pieceOffset = 0;
 };

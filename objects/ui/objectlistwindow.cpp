@@ -1,4 +1,5 @@
 #include "objects/ui/objectlistwindow.h"
+#include "objects/objectlistmodel.h"
 #include "app/core/actionhandlers.h"
 #include "app/core/commandline.h"
 #include "app/core/options.h"
@@ -425,14 +426,12 @@ void TfrmObject::FillObjectList(bool ignoreFilter)
         query.Open();
         int rows = 0;
         for (; !query.Eof(); query.Next()) {
-            QStringList subItems;
-            const int shown = q.hiddenField >= 0 ? q.hiddenField : query.FieldCount();
-            for (int i = 2; i < shown; ++i)
-                subItems << query.AsString(i).trimmed();
-            QTreeWidgetItem *item =
-                lstObject->AddItem(query.AsString(1).trimmed(), subItems, MainImage(KindOfName(query.AsString(0))));
+            // The same row as talvane-cli list prints.
+            ObjectListRow row = ObjectListModel::RowOf(query, q.hiddenField);
+            const QString caption = row.texts.takeFirst();
+            QTreeWidgetItem *item = lstObject->AddItem(caption, row.texts, MainImage(KindOfName(row.kindName)));
             if (q.hiddenField >= 0)
-                item->setData(0, DropDetailRole, query.AsString(q.hiddenField).trimmed());
+                item->setData(0, DropDetailRole, row.dropDetail);
             // Escape stops the fill and keeps what was read.
             if (++rows % 50 == 0) {
                 ShowProgress(rows, 0);

@@ -51,7 +51,7 @@ SELECT CAST(db2compat.ident(n.nspname) AS varchar(128)) AS schemaname,
        CAST(NULL AS integer) AS auditpolicyid,
        CAST(NULL AS varchar(128)) AS auditpolicyname,
        CAST('N' AS char(1)) AS auditexceptionenabled,
-       db2compat.remarks('pg_namespace', n.oid) AS remarks
+       CAST(db2compat.remarks('pg_namespace', n.oid) AS varchar(254)) AS remarks
   FROM pg_catalog.pg_namespace n
  WHERE NOT db2compat.hidden_schema(n.nspname);
 
@@ -172,7 +172,7 @@ SELECT CAST(r.schemaname AS varchar(128)) AS tabschema,
        CAST(CASE WHEN r.relpersistence = 'u' THEN 'N' ELSE ' ' END AS char(1)) AS logged,
        CAST(' ' AS char(1)) AS onrollback,
        CAST(DATE '0001-01-01' AS date) AS lastused,
-       db2compat.remarks('pg_class', r.oid) AS remarks
+       CAST(db2compat.remarks('pg_class', r.oid) AS varchar(254)) AS remarks
   FROM db2compat.rel r;
 
 -- Views and MQTs (DB2 keeps both here). TEXT is the whole CREATE statement.
@@ -258,7 +258,7 @@ SELECT CAST(r.schemaname AS varchar(128)) AS tabschema,
        CAST(NULL AS varchar(128)) AS seclabelname,
        CAST(CASE WHEN t.codepage <> 0 THEN 'SYSIBM' END AS varchar(128)) AS collationschema,
        CAST(CASE WHEN t.codepage <> 0 THEN 'IDENTITY' END AS varchar(128)) AS collationname,
-       db2compat.remarks('pg_class', r.oid, a.attnum) AS remarks
+       CAST(db2compat.remarks('pg_class', r.oid, a.attnum) AS varchar(254)) AS remarks
   FROM db2compat.rel r
   JOIN pg_catalog.pg_attribute a ON a.attrelid = r.oid AND a.attnum > 0 AND NOT a.attisdropped
   LEFT JOIN pg_catalog.pg_attrdef ad ON ad.adrelid = a.attrelid AND ad.adnum = a.attnum
@@ -362,7 +362,7 @@ SELECT CAST(db2compat.ident(n.nspname) AS varchar(128)),
        CAST(NULL AS varchar(128)),
        CAST(NULL AS smallint),
        CAST(NULL AS integer),
-       db2compat.remarks('pg_type', t.oid)
+       CAST(db2compat.remarks('pg_type', t.oid) AS varchar(254))
   FROM pg_catalog.pg_type t
   JOIN pg_catalog.pg_namespace n ON n.oid = t.typnamespace
   LEFT JOIN LATERAL db2compat.typeinfo(CASE WHEN t.typtype = 'd' THEN t.typbasetype END,

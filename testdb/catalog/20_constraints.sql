@@ -68,7 +68,7 @@ SELECT CAST(db2compat.ident(n.nspname) AS varchar(128)) AS indschema,
        CAST('Y' AS char(1)) AS collectstatistcs,
        CAST(db2compat.authname(c.relowner) AS varchar(128)) AS definer,
        CAST(DATE '0001-01-01' AS date) AS lastused,
-       db2compat.remarks('pg_class', c.oid) AS remarks
+       CAST(db2compat.remarks('pg_class', c.oid) AS varchar(254)) AS remarks
   FROM pg_catalog.pg_index i
   JOIN pg_catalog.pg_class c ON c.oid = i.indexrelid
   JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
@@ -115,7 +115,7 @@ SELECT CAST(k.constname AS varchar(128)) AS constname,
        CAST(CASE WHEN k.convalidated THEN 'I' ELSE 'N' END AS char(1)) AS checkexistingdata,
        CAST('Y' AS char(1)) AS enablequeryopt,
        CAST(db2compat.authname(k.relowner) AS varchar(128)) AS definer,
-       db2compat.remarks('pg_constraint', k.oid) AS remarks
+       CAST(db2compat.remarks('pg_constraint', k.oid) AS varchar(254)) AS remarks
   FROM db2compat.con k;
 
 -- Columns of primary key, unique and foreign key constraints.
