@@ -117,7 +117,7 @@ SELECT CAST(p.schemaname AS varchar(128)) AS routineschema,
        db2compat.alter_time('pg_proc', p.oid) AS last_regen_time,
        CAST(CASE WHEN p.lanname IN ('sql', 'plpgsql') THEN 'N' END AS char(1)) AS inheritlockrequest,
        CAST(db2compat.authname(p.proowner) AS varchar(128)) AS definer,
-       db2compat.remarks('pg_proc', p.oid) AS remarks
+       CAST(db2compat.remarks('pg_proc', p.oid) AS varchar(254)) AS remarks
   FROM db2compat.proc p
   LEFT JOIN LATERAL db2compat.typeinfo(p.prorettype, -1) rt ON true;
 
@@ -201,7 +201,7 @@ SELECT CAST(db2compat.ident(n.nspname) AS varchar(128)) AS trigschema,
        CAST('SYSIBM' AS varchar(128)) AS collationschema_orderby,
        CAST('IDENTITY' AS varchar(128)) AS collationname_orderby,
        CAST(db2compat.authname(r.relowner) AS varchar(128)) AS definer,
-       db2compat.remarks('pg_trigger', g.oid) AS remarks
+       CAST(db2compat.remarks('pg_trigger', g.oid) AS varchar(254)) AS remarks
   FROM pg_catalog.pg_trigger g
   JOIN db2compat.rel r ON r.oid = g.tgrelid
   JOIN pg_catalog.pg_namespace n ON n.oid = r.relnamespace
@@ -248,7 +248,7 @@ SELECT CAST(db2compat.ident(n.nspname) AS varchar(128)) AS seqschema,
        db2compat.alter_time('pg_class', c.oid) AS alter_time,
        CAST(CASE s.seqtypid WHEN 'int2'::regtype THEN 5 WHEN 'int4'::regtype THEN 10 ELSE 19 END AS smallint) AS precision,
        CAST(CASE WHEN i.objid IS NOT NULL THEN 'S' ELSE 'U' END AS char(1)) AS origin,
-       db2compat.remarks('pg_class', c.oid) AS remarks
+       CAST(db2compat.remarks('pg_class', c.oid) AS varchar(254)) AS remarks
   FROM pg_catalog.pg_sequence s
   JOIN pg_catalog.pg_class c ON c.oid = s.seqrelid
   JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
