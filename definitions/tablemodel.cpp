@@ -357,8 +357,8 @@ bool TzoTableModel::Load(TzoDBContext &db)
     }
     if (db.ServerVersion >= 100500000) {
         // Columns whose length counts UTF-32 characters. OCTETS stays implicit
-        // unless the database counts in CODEUNITS32 by default.
-        const bool octetsSaid = databaseStringUnits == QLatin1String("CODEUNITS32");
+        // where the database is known to count in bytes by default.
+        const bool octetsSaid = databaseStringUnits != QLatin1String("SYSTEM");
         TzoSQLQuery &q = db.OpenQueryParams(
             QStringLiteral("SELECT COLNAME, STRINGUNITSLENGTH, TYPESTRINGUNITS FROM SYSCAT.COLUMNS"
                            " WHERE TRIM(TABSCHEMA) = :OWNER AND TABNAME = :NAME"

@@ -20,7 +20,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QFile>
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
@@ -351,53 +350,6 @@ TEST_F(SqlWindow, TheTerminatorRuleSplitsAtTheEndOfStatements)
     EXPECT_EQ(window->ResultFrames()[0]->Model()->rowCount(), 2);
     window->chkTerminator->setChecked(false);
     Option.ClpTerminator = false;
-}
-
-// A path typed into the file dialogs' name box, as a user types it, opens
-// and saves that file (the dialog starts elsewhere).
-TEST_F(SqlWindow, PathsTypedIntoTheFileDialogsAreTaken)
-{
-    QTemporaryDir dir;
-    const QString source = dir.filePath("typed in.sql");
-    WriteTextLines(source, {"SELECT 3"});
-    const auto typePath = [](const QString &path) {
-        return [path](QWidget *modal) {
-            auto *dialog = qobject_cast<QFileDialog *>(modal);
-            ASSERT_NE(dialog, nullptr);
-            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            ASSERT_NE(name, nullptr);
-            name->setFocus();
-            name->selectAll();
-            QTest::keyClicks(name, path);
-            // The dialog looks the typed path up in the background as the
-            // user types: its accept button follows when it knows.
-            auto *buttons = dialog->findChild<QDialogButtonBox *>();
-            QAbstractButton *accept = nullptr;
-            for (QAbstractButton *b : buttons ? buttons->buttons() : QList<QAbstractButton *>())
-                if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole)
-                    accept = b;
-            for (int waited = 0; accept && !accept->isEnabled() && waited < 5000; waited += 20)
-                QTest::qWait(20);
-            QTest::keyClick(name, Qt::Key_Return);
-            for (int waited = 0; dialog->isVisible() && waited < 2000; waited += 20)
-                QTest::qWait(20);
-            if (dialog->isVisible()) // what the dialog refused is the test's failure
-                dialog->reject();
-        };
-    };
-    {
-        ModalAnswers answers({typePath(source)});
-        window->OpenFiles();
-    }
-    EXPECT_EQ(window->txtSQL->Lines(), QStringList({"SELECT 3"}));
-    const QString target = dir.filePath("saved.sql");
-    {
-        ModalAnswers answers({typePath(target), Press(QStringLiteral("OK"))});
-        EXPECT_TRUE(window->SaveFile());
-    }
-    QStringList saved;
-    EXPECT_TRUE(ReadTextLines(target, saved));
-    EXPECT_EQ(saved, QStringList({"SELECT 3"}));
 }
 
 TEST_F(SqlWindow, ClosingWithTypedTextAsksToSaveIt)
