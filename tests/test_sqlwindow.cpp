@@ -352,6 +352,50 @@ TEST_F(SqlWindow, TheTerminatorRuleSplitsAtTheEndOfStatements)
     Option.ClpTerminator = false;
 }
 
+// A path typed into the file dialogs' name box, as a user types it, opens
+// and saves that file (the dialogs start elsewhere).
+TEST_F(SqlWindow, PathsTypedIntoTheFileDialogsAreTaken)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath("typed in.sql");
+    WriteTextLines(source, {"SELECT 3"});
+    const auto typePath = [](const QString &path) {
+        return [path](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            // The user's typing goes to the name box of the active dialog.
+            dialog->activateWindow();
+            QTest::qWaitForWindowActive(dialog);
+            name->setFocus();
+            for (int waited = 0; !name->hasFocus() && waited < 2000; waited += 20)
+                QTest::qWait(20);
+            name->selectAll();
+            QTest::keyClicks(name, path);
+            QTest::qWait(300); // the dialog looks the typed path up as the user types
+            QTest::keyClick(name, Qt::Key_Return);
+            for (int waited = 0; dialog->isVisible() && waited < 2000; waited += 20)
+                QTest::qWait(20);
+            if (dialog->isVisible()) // what the dialog refused is the test's failure
+                dialog->reject();
+        };
+    };
+    {
+        ModalAnswers answers({typePath(source)});
+        window->OpenFiles();
+    }
+    EXPECT_EQ(window->txtSQL->Lines(), QStringList({"SELECT 3"}));
+    const QString target = dir.filePath("saved.sql");
+    {
+        ModalAnswers answers({typePath(target), Press(QStringLiteral("OK"))});
+        EXPECT_TRUE(window->SaveFile());
+    }
+    QStringList saved;
+    EXPECT_TRUE(ReadTextLines(target, saved));
+    EXPECT_EQ(saved, QStringList({"SELECT 3"}));
+}
+
 TEST_F(SqlWindow, ClosingWithTypedTextAsksToSaveIt)
 {
     QTemporaryDir dir;
