@@ -50,9 +50,9 @@ void PrepareTables(TzoDBContext &db, int tables)
     db.ExecSQL(QStringLiteral("DROP SCHEMA IF EXISTS \"%1\" CASCADE").arg(kSchema));
     db.ExecSQL(QStringLiteral("CREATE SCHEMA \"%1\"").arg(kSchema));
     db.ExecSQL(QStringLiteral("DO $$ BEGIN FOR i IN 1..%1 LOOP"
-                              " EXECUTE format('CREATE TABLE \"%2\".\"TABLE_%%s\" (ID INTEGER, NAME VARCHAR(40))',"
+                              " EXECUTE format('CREATE TABLE \"%2\".\"TABLE_%s\" (ID INTEGER, NAME VARCHAR(40))',"
                               " lpad(i::text, 6, '0'));"
-                              " IF i %% 500 = 0 THEN COMMIT; END IF; END LOOP; END $$")
+                              " IF i % 500 = 0 THEN COMMIT; END IF; END LOOP; END $$")
                    .arg(tables)
                    .arg(kSchema));
     db.ExecSQL(QStringLiteral("ANALYZE"));
