@@ -67,6 +67,7 @@ TzoDBContext::~TzoDBContext() { Close(); }
 
 void TzoDBContext::Close()
 {
+    m_databaseConfig.reset();
     qryExec.Close();
     qryObject.Close();
     DataModule.qryGeneral.Close();
@@ -100,6 +101,7 @@ void TzoDBContext::Open(const QString &user, const QString &password, const QStr
         OnStatus(ConnectingText);
     TzoWaitCursor wait;
     TzoSQLConnection &connection = DataModule.Connection;
+    m_databaseConfig.reset();
     qryObject.Close();
     qryExec.Close();
     qryExec.ClearParams();
@@ -197,6 +199,22 @@ TzoSQLQuery &TzoDBContext::OpenQueryParams(const QString &sql, const QMap<QStrin
         values << upper.value(name);
     }
     return OpenQueryParams(sql, values);
+}
+
+QString TzoDBContext::DatabaseConfig(const QString &name)
+{
+    if (!m_databaseConfig) {
+        m_databaseConfig.emplace();
+        try {
+            TzoSQLQuery &q = OpenQuery(QStringLiteral("SELECT NAME, VALUE FROM SYSIBMADM.DBCFG"));
+            for (; !q.Eof(); q.Next())
+                m_databaseConfig->insert(q.AsString(0).trimmed().toLower(), q.AsString(1).trimmed());
+            q.Close();
+        } catch (const DbError &) {
+            qryExec.Close();
+        }
+    }
+    return m_databaseConfig->value(name);
 }
 
 void TzoDBContext::FillList(QStringList &list, const QString &sql, bool trim)

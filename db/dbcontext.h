@@ -3,6 +3,7 @@
 #include "db/sharedfuncs.h"
 
 #include <QMap>
+#include <optional>
 #include <QStringList>
 #include <QVector>
 #include <functional>
@@ -72,6 +73,11 @@ public:
     // Names of the objects of one owner and kind (LIKE patterns; "" is "%").
     void FetchObjectNames(QStringList &list, const QString &owner, const QString &kind);
 
+    // A database configuration parameter (SYSIBMADM.DBCFG, its lower-case
+    // name), the view read once per connection; "" where the view cannot be
+    // read (its privileges are not everybody's) or lacks the parameter.
+    QString DatabaseConfig(const QString &name);
+
     // newText when ServerVersion >= threshold, else oldText.
     QString VersionText(int threshold, const QString &newText, const QString &oldText) const;
 
@@ -83,6 +89,7 @@ public:
 
 private:
     void FillList(QStringList &list, const QString &sql, bool trim);
+    std::optional<QMap<QString, QString>> m_databaseConfig;
 };
 
 // The entry ListTypes makes of a row of SYSCAT.DATATYPES; "" when it is left out.

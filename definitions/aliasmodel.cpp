@@ -135,19 +135,7 @@ TzoStatementList TzoAliasGenerator::SourceScript(const TzoAliasModel &loaded, co
     return list;
 }
 
-static QStringList WriteAliasScript(TzoDBContext &db, const TzoScriptRequest &request)
-{
-    TzoAliasModel model;
-    model.id = request.id;
-    model.isNew = false;
-    if (!model.Load(db))
-        return {};
-    QStringList lines = TzoAliasGenerator().CreateScript(model, request.context);
-    RemoveBlankLines(lines, request.context.nullLine);
-    return lines;
-}
-
 static const bool aliasRegistered = [] {
-    RegisterScriptWriter(ObjectKind::Alias, WriteAliasScript);
+    RegisterScriptWriter(ObjectKind::Alias, ModelScriptWriter<TzoAliasModel, TzoAliasGenerator>());
     return true;
 }();

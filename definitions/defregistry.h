@@ -1,4 +1,5 @@
 #pragma once
+#include "db/sharedfuncs.h"
 #include "definitions/defmodel.h"
 
 #include <QList>
@@ -51,8 +52,9 @@ const TzoWindowFactory *FindWindowFactory(int kind);
 QList<int> ScriptWriterKinds();
 
 // A script writer made of a kind's model and generator: the model is loaded
-// for the request's object and the generator writes its CREATE script.
-// Model needs a default constructor; the generator's CreateScript(model, context).
+// for the request's object and the generator writes its CREATE script, blank
+// lines dropped as the context's NullLine says. Model needs a default
+// constructor; the generator's CreateScript(model, context).
 template <class Model, class Generator> TzoScriptWriter ModelScriptWriter()
 {
     return [](TzoDBContext &db, const TzoScriptRequest &request) -> QStringList {
@@ -61,7 +63,9 @@ template <class Model, class Generator> TzoScriptWriter ModelScriptWriter()
         model.isNew = false;
         if (!model.Load(db))
             return {};
-        return Generator().CreateScript(model, request.context);
+        QStringList lines = Generator().CreateScript(model, request.context);
+        RemoveBlankLines(lines, request.context.nullLine);
+        return lines;
     };
 }
 

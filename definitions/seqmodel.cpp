@@ -341,19 +341,7 @@ QStringList SequenceGrantStatements(TzoDBContext &db, const QString &schema, con
     return out;
 }
 
-static QStringList WriteSequenceScript(TzoDBContext &db, const TzoScriptRequest &request)
-{
-    TzoSeqModel model;
-    model.id = request.id;
-    model.isNew = false;
-    if (!model.Load(db))
-        return {};
-    QStringList lines = TzoSeqGenerator().CreateScript(model, request.context);
-    RemoveBlankLines(lines, request.context.nullLine);
-    return lines;
-}
-
 static const bool sequenceRegistered = [] {
-    RegisterScriptWriter(ObjectKind::Sequence, WriteSequenceScript);
+    RegisterScriptWriter(ObjectKind::Sequence, ModelScriptWriter<TzoSeqModel, TzoSeqGenerator>());
     return true;
 }();

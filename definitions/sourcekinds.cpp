@@ -19,19 +19,8 @@ static QStringList WriteViewScript(TzoDBContext &db, const TzoScriptRequest &req
     return lines;
 }
 
-static QStringList WriteTriggerScript(TzoDBContext &db, const TzoScriptRequest &request)
-{
-    TzoTriggerModel model;
-    model.id = request.id;
-    if (!model.Load(db))
-        return {};
-    QStringList lines = TzoTriggerGenerator().CreateScript(model, request.context);
-    RemoveBlankLines(lines, request.context.nullLine);
-    return lines;
-}
-
 static const bool registered = [] {
     RegisterScriptWriter(ObjectKind::View, WriteViewScript);
-    RegisterScriptWriter(ObjectKind::Trigger, WriteTriggerScript);
+    RegisterScriptWriter(ObjectKind::Trigger, ModelScriptWriter<TzoTriggerModel, TzoTriggerGenerator>());
     return true;
 }();

@@ -1,6 +1,5 @@
 #include "definitions/tablemodel.h"
 #include "db/dbcontext.h"
-#include "db/dberror.h"
 #include "db/objectkind.h"
 
 #include <algorithm>
@@ -63,9 +62,6 @@ const QString DistributionKey = QStringLiteral(
 const QString Dimensions = QStringLiteral(
     "SELECT COLNAME, DIMENSION FROM SYSCAT.COLUSE WHERE TRIM(TABSCHEMA) = :OWNER AND TABNAME = :NAME AND TYPE = 'C'"
     " ORDER BY DIMENSION DESC, COLSEQ");
-// Database defaults that decide what a script must say explicitly (10.5+).
-const QString DatabaseDefaults = QStringLiteral(
-    "SELECT NAME, VALUE FROM SYSIBMADM.DBCFG WHERE NAME IN ('dft_table_org', 'string_units')");
 const QString TypeList = QStringLiteral(
     "SELECT TRIM(TYPESCHEMA), TYPENAME FROM SYSCAT.DATATYPES ORDER BY CASE WHEN TRIM(TYPESCHEMA) = 'SYSIBM'"
     " THEN '' ELSE TRIM(TYPESCHEMA) END, TYPENAME");
@@ -218,22 +214,8 @@ bool TzoTableModel::Load(TzoDBContext &db)
         q.Close();
         // A row table re-created on a database whose default is COLUMN would
         // come back column-organised: say ROW unless the default is known to be ROW.
-        QString tableOrgDefault;
-        try {
-            TzoSQLQuery &cfg = db.OpenQuery(TableSql::DatabaseDefaults);
-            while (!cfg.Eof()) {
-                const QString param = cfg.AsString(0).trimmed().toLower();
-                if (param == QLatin1String("dft_table_org"))
-                    tableOrgDefault = cfg.AsString(1).trimmed().toUpper();
-                else if (param == QLatin1String("string_units"))
-                    databaseStringUnits = cfg.AsString(1).trimmed().toUpper();
-                cfg.Next();
-            }
-            cfg.Close();
-        } catch (const DbError &) {
-            // The administrative view needs privileges not everybody holds.
-        }
-        options.rowOrganizationSaid = tableOrgDefault != QLatin1String("ROW");
+        options.rowOrganizationSaid = db.DatabaseConfig(QStringLiteral("dft_table_org")).toUpper() != QLatin1String("ROW");
+        databaseStringUnits = db.DatabaseConfig(QStringLiteral("string_units")).toUpper();
     }
     {
         TzoSQLQuery &q = db.OpenQueryParams(TableSql::DistributionKey, QStringList{owner, name});

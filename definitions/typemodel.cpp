@@ -161,19 +161,7 @@ QStringList TzoTypeGenerator::RenameName(const QStringList &lines, const QString
     return ReplaceFirstInEachLine(lines, QLatin1Char('.') + c.Quote(oldName), QLatin1Char('.') + c.Quote(newName));
 }
 
-static QStringList WriteTypeScript(TzoDBContext &db, const TzoScriptRequest &request)
-{
-    TzoTypeModel model;
-    model.id = request.id;
-    model.isNew = false;
-    if (!model.Load(db))
-        return {};
-    QStringList lines = TzoTypeGenerator().CreateScript(model, request.context);
-    RemoveBlankLines(lines, request.context.nullLine);
-    return lines;
-}
-
 static const bool typeRegistered = [] {
-    RegisterScriptWriter(ObjectKind::Type, WriteTypeScript);
+    RegisterScriptWriter(ObjectKind::Type, ModelScriptWriter<TzoTypeModel, TzoTypeGenerator>());
     return true;
 }();

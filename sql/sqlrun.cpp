@@ -116,6 +116,30 @@ QString ElapsedText(qint64 milliseconds)
         .arg(seconds % 60, 2, 10, QChar(u'0'));
 }
 
+bool PlanExplain(const QStringList &lines, const QString &separator, const QString &terminator,
+                 TzoSqlStatement &statement)
+{
+    QStringList cleaned;
+    if (!terminator.isEmpty()) {
+        const QList<ClpStatement> statements = SplitClpScript(lines, terminator);
+        if (statements.isEmpty())
+            return false;
+        cleaned = statements.first().Lines;
+        statement.FirstLine = statements.first().FirstLine;
+        statement.LastLine = statements.first().LastLine;
+    } else {
+        const auto statements = SplitSqlStatements(lines, separator, SeparatorRule::Explain);
+        if (statements.isEmpty())
+            return false;
+        cleaned = statements.first().Lines;
+        statement.FirstLine = statements.first().FirstLine;
+        statement.LastLine = statement.FirstLine + int(cleaned.size()) - 1;
+    }
+    CleanSqlLines(cleaned, true);
+    statement.Text = cleaned.join(u'\n').trimmed();
+    return !statement.Text.isEmpty();
+}
+
 int StatementAtLine(const QList<TzoSqlStatement> &statements, int line)
 {
     int found = -1;

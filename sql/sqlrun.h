@@ -26,6 +26,13 @@ struct TzoSqlStatement {
 QList<TzoSqlStatement> PlanSqlRun(const QStringList &lines, int lineOffset, const QString &separator,
                                   const QString &terminator = QString());
 
+// The statement the SQL window explains: the first one of lines, split as a
+// run splits them (the separator rule for explaining, or the terminator),
+// its text cleaned of comments and trimmed. False when there is none.
+// FirstLine and LastLine count from lines[0].
+bool PlanExplain(const QStringList &lines, const QString &separator, const QString &terminator,
+                 TzoSqlStatement &statement);
+
 // The statement a caret on this editor line stands in: the one whose lines
 // hold it, on a separator line the one the separator ends; -1 when none.
 int StatementAtLine(const QList<TzoSqlStatement> &statements, int line);

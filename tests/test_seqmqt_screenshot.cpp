@@ -14,6 +14,7 @@
 #include "definitions/ui/openobject.h"
 #include "objects/ui/objectlistwindow.h"
 #include "tests/livedb.h"
+#include "tests/screenshotsession.h"
 #include "tests/modalanswers.h"
 
 #include <QDir>
@@ -28,18 +29,11 @@
 
 TEST(WindowsScreenshot, SequenceAliasTypeAndMqtWindows)
 {
-    const QString folder = qEnvironmentVariable("TALVANE_SHOTS_DIR");
-    if (folder.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+    const QString folder = ScreenshotFolder();
+    if (folder.isEmpty())
         GTEST_SKIP() << "set TALVANE_SHOTS_DIR and run under an X server";
     REQUIRE_LIVE_DB();
-    QDir().mkpath(folder);
-    QTemporaryDir dir;
-    const QString savedRegistry = Registry().Settings().fileName();
-    const QString savedDataDir = DataDir;
-    SetRegistryFile(dir.filePath("zeph.ini"));
-    DataDir = dir.path() + "/";
-    Option = DefaultOption();
-    Option.TempDir = dir.path() + "/";
+    const PrivateProgramSettings settings;
     Option.ShowStorageSource = false;
     InstallQtJapanese();
     {
@@ -89,6 +83,4 @@ TEST(WindowsScreenshot, SequenceAliasTypeAndMqtWindows)
         ModalAnswers none({});
         main.close();
     }
-    SetRegistryFile(savedRegistry);
-    DataDir = savedDataDir;
 }

@@ -18,6 +18,7 @@
 #include "objects/ui/objectlistwindow.h"
 #include "sql/ui/sqlwindow.h"
 #include "tests/livedb.h"
+#include "tests/screenshotsession.h"
 #include "tests/modalanswers.h"
 
 #include <QDir>
@@ -33,18 +34,11 @@
 
 TEST(WindowsScreenshot, ObjectListSqlAndTableWindows)
 {
-    const QString folder = qEnvironmentVariable("TALVANE_SHOTS_DIR");
-    if (folder.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+    const QString folder = ScreenshotFolder();
+    if (folder.isEmpty())
         GTEST_SKIP() << "set TALVANE_SHOTS_DIR and run under an X server";
     REQUIRE_LIVE_DB();
-    QDir().mkpath(folder);
-    QTemporaryDir dir;
-    const QString savedRegistry = Registry().Settings().fileName();
-    const QString savedDataDir = DataDir;
-    SetRegistryFile(dir.filePath("zeph.ini"));
-    DataDir = dir.path() + "/";
-    Option = DefaultOption();
-    Option.TempDir = dir.path() + "/";
+    const PrivateProgramSettings settings;
     InstallQtJapanese();
     {
         TfrmMain main;
@@ -124,6 +118,4 @@ TEST(WindowsScreenshot, ObjectListSqlAndTableWindows)
         ModalAnswers none({});
         main.close();
     }
-    SetRegistryFile(savedRegistry);
-    DataDir = savedDataDir;
 }

@@ -12,6 +12,7 @@
 #include "controls/windowsize.h"
 #include "db/dbcontext.h"
 #include "db/sqlwait.h"
+#include "definitions/defregistry.h"
 #include "definitions/scriptfile.h"
 #include "definitions/ui/ddlexec.h"
 #include "definitions/ui/ddlpreview.h"
@@ -146,6 +147,16 @@ void TzoForm::SetObject(const QString &schema, const QString &name)
 TzoFormIdentity TzoForm::Identity() const
 {
     return TzoFormIdentity{Kind(), m_isNew ? QString() : m_schema, m_isNew ? QString() : m_name, DatabaseName()};
+}
+
+TzoForm *TzoForm::ShowOpen(int kind, TzoContextWindow *objectList, const TzoOpenRequest &request, int page)
+{
+    if (request.name.isEmpty())
+        return nullptr;
+    TzoForm *open = FindOpen({kind, request.schema, request.name, objectList->DatabaseName()}, true);
+    if (open && request.selectPage && page >= 0)
+        open->ShowPage(page);
+    return open;
 }
 
 TzoForm *TzoForm::FindOpen(const TzoFormIdentity &id, bool show)

@@ -14,6 +14,7 @@ class QVBoxLayout;
 class TfraCross;
 class TfraGrant;
 class TzoContextWindow;
+struct TzoOpenRequest;
 class TzoDBContext;
 class TzoMemo;
 
@@ -56,7 +57,7 @@ QString NameFieldsProblem(const QString &schema, const QString &name, bool *name
 //   // optional standard tabs: SetSourcePage(tab, memo), SetGrantPage(tab, fraGrant),
 //   // SetCrossPage(tab, fraCross): loaded when active, compiled by the base.
 //   // opening (the kind's window factory):
-//   if (TzoForm *open = TzoForm::FindOpen({kind, schema, name, db}, true)) return open;
+//   if (TzoForm *open = TzoForm::ShowOpen(kind, list, request, page)) return open;
 //   auto *w = new TfrmIndex(list, schema, name); w->Present(page);
 //
 // Present adds the window to the main window (task button), restores its
@@ -86,6 +87,11 @@ public:
     TzoFormIdentity Identity() const;
     // The open definition window of that identity, optionally brought to the front.
     static TzoForm *FindOpen(const TzoFormIdentity &id, bool show);
+    // A window factory's first step: the open window of the request's object
+    // (of kind, in objectList's database) brought to the front and, when the
+    // request asks and page is not -1, turned to page. Null for a new object
+    // or when none is open.
+    static TzoForm *ShowOpen(int kind, TzoContextWindow *objectList, const TzoOpenRequest &request, int page = -1);
 
     bool IsNew() const { return m_isNew; }
     void SetIsNew(bool isNew); // calls ChangedIsNew
@@ -95,6 +101,8 @@ public:
     bool ScriptMode() const { return false; }
     // The option "UserLowerName" as it was when the window opened.
     bool AllowLowerCase() const { return m_allowLower; }
+    // A name as typed into a name field: trimmed, upper case unless lower case is allowed.
+    QString TypedName(const QString &text) const { return m_allowLower ? text.trimmed() : text.trimmed().toUpper(); }
     QString SchemaPrefix(const QString &schema, const QString &owner) const;
     // The context the window's generator writes with.
     TzoScriptContext ScriptContext() const;

@@ -145,9 +145,8 @@ TfrmConst::TfrmConst(TzoContextWindow *objectList, const QString &table, const Q
 
 TzoChildWindow *TfrmConst::Open(TzoContextWindow *objectList, const TzoOpenRequest &request)
 {
-    if (!request.name.isEmpty())
-        if (TzoForm *open = TzoForm::FindOpen({ObjectKind::Constraint, request.schema, request.name, objectList->DatabaseName()}, true))
-            return open;
+    if (TzoForm *open = TzoForm::ShowOpen(ObjectKind::Constraint, objectList, request))
+        return open;
     QString table = request.targetName;
     if (table.isEmpty() && !request.name.isEmpty() && objectList->DbContext())
         table = ConstraintTable(*objectList->DbContext(), request.schema, request.name);
@@ -225,11 +224,10 @@ bool TfrmConst::LoadDefinition()
 TzoConstraintModel TfrmConst::EditedModel() const
 {
     TzoConstraintModel m = m_loaded;
-    const auto fold = [this](const QString &s) { return AllowLowerCase() ? s.trimmed() : s.trimmed().toUpper(); };
     if (IsNew()) {
-        m.id.schema = fold(cmbSchema->currentText());
-        m.id.name = fold(txtName->text());
-        m.table = fold(cmbTableName->currentText());
+        m.id.schema = TypedName(cmbSchema->currentText());
+        m.id.name = TypedName(txtName->text());
+        m.table = TypedName(cmbTableName->currentText());
         m.type = cmbConstType->currentIndex();
     }
     m.isNew = IsNew();

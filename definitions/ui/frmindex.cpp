@@ -122,9 +122,8 @@ TfrmIndex::TfrmIndex(TzoContextWindow *objectList, const QString &schema, const 
 
 TzoChildWindow *TfrmIndex::Open(TzoContextWindow *objectList, const TzoOpenRequest &request)
 {
-    if (!request.name.isEmpty())
-        if (TzoForm *open = TzoForm::FindOpen({ObjectKind::Index, request.schema, request.name, objectList->DatabaseName()}, true))
-            return open;
+    if (TzoForm *open = TzoForm::ShowOpen(ObjectKind::Index, objectList, request))
+        return open;
     auto *w = new TfrmIndex(objectList, request.schema, request.name, request.targetName);
     w->Present(request.page == 1 ? 1 : 0);
     return w;
@@ -192,9 +191,8 @@ TzoIndexModel TfrmIndex::EditedModel() const
 {
     TzoIndexModel m = m_loaded;
     if (IsNew()) {
-        const auto fold = [this](const QString &s) { return AllowLowerCase() ? s.trimmed() : s.trimmed().toUpper(); };
-        m.id.schema = fold(cmbSchema->currentText());
-        m.id.name = fold(txtName->text());
+        m.id.schema = TypedName(cmbSchema->currentText());
+        m.id.name = TypedName(txtName->text());
     }
     m.isNew = IsNew();
     m.tableSchema = cmbTableOwner->currentText().trimmed();

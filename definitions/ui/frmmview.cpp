@@ -143,12 +143,8 @@ TzoChildWindow *TfrmMView::Open(TzoContextWindow *objectList, const TzoOpenReque
     // The object list's pages: definition, source, data, cross reference.
     static const int pages[] = {0, 1, 2, 5};
     const int page = request.page >= 0 && request.page < 4 ? pages[request.page] : 0;
-    if (!request.name.isEmpty())
-        if (TzoForm *open = TzoForm::FindOpen({ObjectKind::MQT, request.schema, request.name, objectList->DatabaseName()}, true)) {
-            if (request.selectPage)
-                open->ShowPage(page);
-            return open;
-        }
+    if (TzoForm *open = TzoForm::ShowOpen(ObjectKind::MQT, objectList, request, page))
+        return open;
     auto *w = new TfrmMView(objectList, request.schema, request.name, request.topCount);
     w->Present(page);
     return w;
@@ -214,9 +210,8 @@ TzoMqtModel TfrmMView::EditedModel() const
 {
     TzoMqtModel m = m_loaded;
     if (IsNew()) {
-        const auto fold = [this](const QString &s) { return AllowLowerCase() ? s.trimmed() : s.trimmed().toUpper(); };
-        m.id.schema = fold(cmbSchema->currentText());
-        m.id.name = fold(txtName->text());
+        m.id.schema = TypedName(cmbSchema->currentText());
+        m.id.name = TypedName(txtName->text());
     }
     m.isNew = IsNew();
     m.refreshDeferred = rdoManual->isChecked();

@@ -94,9 +94,8 @@ TfrmSeq::TfrmSeq(TzoContextWindow *objectList, const QString &name, const QStrin
 
 TzoChildWindow *TfrmSeq::Open(TzoContextWindow *objectList, const TzoOpenRequest &request)
 {
-    if (!request.name.isEmpty())
-        if (TzoForm *open = TzoForm::FindOpen({ObjectKind::Sequence, request.schema, request.name, objectList->DatabaseName()}, true))
-            return open;
+    if (TzoForm *open = TzoForm::ShowOpen(ObjectKind::Sequence, objectList, request))
+        return open;
     auto *w = new TfrmSeq(objectList, request.name, request.schema);
     w->Present(request.page == 1 ? 1 : 0);
     return w;
@@ -159,9 +158,8 @@ TzoSeqModel TfrmSeq::EditedModel() const
 {
     TzoSeqModel m = m_loaded;
     if (IsNew()) {
-        const auto fold = [this](const QString &s) { return AllowLowerCase() ? s.trimmed() : s.trimmed().toUpper(); };
-        m.id.schema = fold(cmbSchema->currentText());
-        m.id.name = fold(txtName->text());
+        m.id.schema = TypedName(cmbSchema->currentText());
+        m.id.name = TypedName(txtName->text());
         m.start = txtStart->text().trimmed();
     } else {
         m.next = txtStart->text().trimmed();

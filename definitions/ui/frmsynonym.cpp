@@ -165,9 +165,8 @@ TzoAliasModel TfrmSynonym::EditedModel() const
 {
     TzoAliasModel m = m_loaded;
     if (IsNew()) {
-        const auto fold = [this](const QString &s) { return AllowLowerCase() ? s.trimmed() : s.trimmed().toUpper(); };
-        m.id.schema = fold(cmbSchema->currentText());
-        m.id.name = fold(txtName->text());
+        m.id.schema = TypedName(cmbSchema->currentText());
+        m.id.name = TypedName(txtName->text());
         m.publicAlias = chkPublic->isChecked() && chkPublic->isEnabled();
         if (m.publicAlias)
             m.id.schema = PublicSchema;

@@ -222,12 +222,8 @@ TzoChildWindow *TfrmTable::Open(TzoContextWindow *objectList, const TzoOpenReque
 {
     static const int pages[] = {0, 1, 2, 5, 4};
     const int page = request.page >= 0 && request.page < 5 ? pages[request.page] : 0;
-    if (!request.name.isEmpty())
-        if (TzoForm *open = TzoForm::FindOpen({ObjectKind::Table, request.schema, request.name, objectList->DatabaseName()}, true)) {
-            if (request.selectPage)
-                open->ShowPage(page);
-            return open;
-        }
+    if (TzoForm *open = TzoForm::ShowOpen(ObjectKind::Table, objectList, request, page))
+        return open;
     auto *w = new TfrmTable(objectList, request.schema, request.name, request.topCount);
     w->Present(page);
     return w;

@@ -176,12 +176,8 @@ TzoChildWindow *TfrmTrigger::Open(TzoContextWindow *objectList, const TzoOpenReq
 {
     // The object list's pages: 1 source, 3 cross reference, else the definition.
     const int page = request.page == 1 ? 1 : request.page == 3 ? 2 : 0;
-    if (!request.name.isEmpty())
-        if (TzoForm *open = TzoForm::FindOpen({ObjectKind::Trigger, request.schema, request.name, objectList->DatabaseName()}, true)) {
-            if (request.selectPage)
-                open->ShowPage(page);
-            return open;
-        }
+    if (TzoForm *open = TzoForm::ShowOpen(ObjectKind::Trigger, objectList, request, page))
+        return open;
     auto *w = new TfrmTrigger(objectList, request.schema, request.name, request.targetSchema, request.targetName);
     w->Present(request.name.isEmpty() ? 0 : page);
     return w;
@@ -197,12 +193,6 @@ void TfrmTrigger::ChangedIsNew()
         pagObject->setTabVisible(pagObject->indexOf(tab), !isNew);
     if (isNew)
         txtName->setFocus();
-}
-
-QString TfrmTrigger::TypedName(const QString &text) const
-{
-    const QString t = text.trimmed();
-    return AllowLowerCase() ? t : t.toUpper();
 }
 
 void TfrmTrigger::ApplyEnabling()

@@ -79,7 +79,6 @@ private:
     void BuildDefinitionTab();
     void ShowModel(const TzoTriggerModel &m);
     void PageShown();
-    QString TypedName(const QString &text) const;
     TzoTriggerModel m_loaded;
     QString m_newTableSchema, m_newTable;
     bool m_filling = false;

@@ -96,17 +96,9 @@ void TfrmType::ChangedIsNew()
     actCompile->setEnabled(true);
 }
 
-QString TfrmType::TypedSchema() const
-{
-    const QString s = cmbSchema->currentText().trimmed();
-    return AllowLowerCase() ? s : s.toUpper();
-}
+QString TfrmType::TypedSchema() const { return TzoForm::TypedName(cmbSchema->currentText()); }
 
-QString TfrmType::TypedName() const
-{
-    const QString s = txtName->text().trimmed();
-    return AllowLowerCase() ? s : s.toUpper();
-}
+QString TfrmType::TypedName() const { return TzoForm::TypedName(txtName->text()); }
 
 bool TfrmType::LoadDefinition()
 {

@@ -138,12 +138,8 @@ TzoChildWindow *TfrmView::Open(TzoContextWindow *objectList, const TzoOpenReques
     int page = request.page >= 0 && request.page < 5 ? pages[request.page] : 0;
     if (request.name.isEmpty())
         page = 1; // a new view has its source only
-    if (!request.name.isEmpty())
-        if (TzoForm *open = TzoForm::FindOpen({ObjectKind::View, request.schema, request.name, objectList->DatabaseName()}, true)) {
-            if (request.selectPage)
-                open->ShowPage(page);
-            return open;
-        }
+    if (TzoForm *open = TzoForm::ShowOpen(ObjectKind::View, objectList, request, page))
+        return open;
     auto *w = new TfrmView(objectList, request.schema, request.name, request.topCount);
     w->Present(page);
     return w;
@@ -170,12 +166,6 @@ bool TfrmView::eventFilter(QObject *watched, QEvent *event)
     if (watched == txtSource && event->type() == QEvent::FocusIn && IsNew() && txtName->text().trimmed().isEmpty())
         QMetaObject::invokeMethod(txtName, [this] { txtName->setFocus(); }, Qt::QueuedConnection);
     return TzoForm::eventFilter(watched, event);
-}
-
-QString TfrmView::TypedName(const QString &text) const
-{
-    const QString t = text.trimmed();
-    return AllowLowerCase() ? t : t.toUpper();
 }
 
 void TfrmView::NameFieldLeft(bool schemaField)

@@ -60,7 +60,6 @@ private:
     void BuildDefinitionTab();
     void FillGrid(const TzoViewModel &m);
     void EllipsisClicked(int col, int row);
-    QString TypedName(const QString &text) const;
     TzoViewModel m_loaded;
     QString m_savedSchema, m_savedName;
     int m_topCount = 0;

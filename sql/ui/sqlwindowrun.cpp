@@ -100,35 +100,17 @@ void TfrmSQL::RunText(bool atCaret)
 
 void TfrmSQL::RunExplain(const QStringList &lines, int offset)
 {
-    QStringList cleaned;
-    int firstLine = 0, lastLine = 0; // of the statement explained
-    if (const QString terminator = CurrentTerminator(); !terminator.isEmpty()) {
-        const QList<ClpStatement> statements = SplitClpScript(lines, terminator);
-        if (statements.isEmpty())
-            return;
-        cleaned = statements.first().Lines;
-        firstLine = statements.first().FirstLine;
-        lastLine = statements.first().LastLine;
-    } else {
-        const auto statements = SplitSqlStatements(lines, CurrentSeparator(), SeparatorRule::Explain);
-        if (statements.isEmpty())
-            return;
-        cleaned = statements.first().Lines;
-        firstLine = statements.first().FirstLine;
-        lastLine = firstLine + int(cleaned.size()) - 1;
-    }
-    CleanSqlLines(cleaned, true);
-    const QString text = cleaned.join(u'\n').trimmed();
-    if (text.isEmpty())
+    TzoSqlStatement statement;
+    if (!PlanExplain(lines, CurrentSeparator(), CurrentTerminator(), statement))
         return;
-    fraExplan->SetSQL(text);
+    fraExplan->SetSQL(statement.Text);
     QElapsedTimer timer;
     timer.start();
     const TzoExplainReader::Status status = fraExplan->Explain();
     ShowElapsed(timer.elapsed());
     if (status == TzoExplainReader::Failed) {
-        const int first = offset + firstLine;
-        const int last = offset + lastLine;
+        const int first = offset + statement.FirstLine;
+        const int last = offset + statement.LastLine;
         txtSQL->setFocus();
         SelectRange(first, 0, last, int(txtSQL->LineText(last).size()));
     }
